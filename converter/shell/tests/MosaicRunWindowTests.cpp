@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -421,9 +422,9 @@ TEST_F(MosaicRunWindow, OneLineBreakOfTheCustomTextGivesTwoSpacers) {
     EXPECT_NE(page().find("\">a++b++\r\n"), std::string::npos) << page();
 }
 
-// One spacer per CR and per LF of the custom text, whichever line ends its file, drop or paste
-// brought in.
-TEST_F(MosaicRunWindow, TheCustomTextKeepsTheLineEndsItCameWith) {
+// One spacer per CR and per LF of the custom text, whichever line ends its file brought in, read
+// or dropped; a paste from another program brings the CR LF that Return types.
+TEST_F(MosaicRunWindow, TheCustomTextKeepsTheLineEndsItsFileCameWith) {
     usePicture(Picture(3, 1, 0x808080));
     w->Text2->setText(QString::fromStdString(outPath()));
     w->selectComboIndex(w->Combo2, 0);
@@ -455,12 +456,37 @@ TEST_F(MosaicRunWindow, TheCustomTextKeepsTheLineEndsItCameWith) {
                     break;
             }
             press();
-            EXPECT_NE(page().find(std::string("\">") + c.cells + "\r\n"), std::string::npos)
+            const std::string cells = way == Way::Paste ? "a++b++" : c.cells;
+            EXPECT_NE(page().find("\">" + cells + "\r\n"), std::string::npos)
                 << ::testing::PrintToString(c.bytes) << " way " << static_cast<int>(way) << ": "
                 << page();
         }
     }
     EXPECT_EQ(dialogs.msgBoxes().size(), 3u);
+}
+
+// Two lines pasted from another program, whatever their line end, make the page of the same two
+// lines typed.
+TEST_F(MosaicRunWindow, LinesPastedMakeThePageOfTheSameLinesTyped) {
+    usePicture(Picture(3, 1, 0x808080));
+    w->Text2->setText(QString::fromStdString(outPath()));
+    w->selectComboIndex(w->Combo2, 0);
+    w->Combo3->setCurrentIndex(0);
+    w->Text3->setText("");
+    QTest::keyClicks(w->Text3, "x");
+    QTest::keyClick(w->Text3, Qt::Key_Return);
+    QTest::keyClicks(w->Text3, "y");
+    ASSERT_EQ(w->Text3->text(), "x\r\ny");
+    press();
+    const std::string typed = page();
+    ASSERT_NE(typed.find("\">x++y++\r\n"), std::string::npos) << typed;
+    for (const char* lines : {"x\ny", "x\ry", "x\r\ny"}) {
+        w->Text3->setText("");
+        QApplication::clipboard()->setText(lines);
+        w->Text3->paste();
+        press();
+        EXPECT_EQ(page(), typed) << ::testing::PrintToString(lines);
+    }
 }
 
 TEST_F(MosaicRunWindow, BarFollowsTheProgressAndIsRepaintedFromIt) {

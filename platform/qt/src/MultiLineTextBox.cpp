@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QScrollBar>
 #include <algorithm>
 #include <new>
@@ -355,7 +356,7 @@ bool MultiLineTextBox::copySelection() {
     if (!hasSelection())
         return false;
     try {
-        QApplication::clipboard()->setText(selectedText());
+        QApplication::clipboard()->setMimeData(new SelectionMimeData(selectedText()));
         return true;
     } catch (const std::bad_alloc&) {
         QApplication::beep();
@@ -370,7 +371,8 @@ void MultiLineTextBox::cut() {
 
 void MultiLineTextBox::paste() {
     try {
-        const QString text = QApplication::clipboard()->text();
+        const QMimeData* offered = QApplication::clipboard()->mimeData();
+        const QString text = offered ? SelectionMimeData::textForBox(*offered) : QString();
         if (!text.isEmpty())
             replaceSelection(utf16Of(text));
     } catch (const std::bad_alloc&) {

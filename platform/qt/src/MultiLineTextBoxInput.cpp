@@ -273,8 +273,10 @@ void MultiLineTextBox::inputMethodEvent(QInputMethodEvent* event) {
         event->ignore();
         return;
     }
-    if (!event->commitString().isEmpty())
-        replaceSelection(utf16Of(event->commitString()), Run::Typed);
+    if (!event->commitString().isEmpty()) {
+        const QString text = withCrLfLineEnds(event->commitString());
+        replaceSelection(utf16Of(text), Run::Typed);
+    }
     preedit_ = event->preeditString();
     preeditCaret_ = static_cast<int>(preedit_.size());
     for (const QInputMethodEvent::Attribute& attribute : event->attributes())
@@ -400,7 +402,8 @@ void MultiLineTextBox::mouseReleaseEvent(QMouseEvent* event) {
         // The desktop's middle-click paste of what is selected anywhere, this box included: it
         // is read before the click takes the box's own selection away.
         try {
-            const QString text = selection_->text();
+            const QMimeData* offered = selection_->mimeData();
+            const QString text = offered ? SelectionMimeData::textForBox(*offered) : QString();
             setCaret(placeAt(event->position().toPoint()), false);
             if (!text.isEmpty())
                 replaceSelection(utf16Of(text));
@@ -501,7 +504,8 @@ void MultiLineTextBox::dropEvent(QDropEvent* event) {
     keepOffer();
     caret_ = anchor_ = placeAt(event->position().toPoint());
     try {
-        replaceSelection(utf16Of(event->mimeData()->text()));
+        const QString text = SelectionMimeData::textForBox(*event->mimeData());
+        replaceSelection(utf16Of(text));
     } catch (const std::bad_alloc&) {
         QApplication::beep();
     }

@@ -10,8 +10,8 @@ namespace {
 class DesktopSelection : public SelectionClipboard {
   public:
     bool supported() const override { return QGuiApplication::clipboard()->supportsSelection(); }
-    QString text() const override {
-        return QGuiApplication::clipboard()->text(QClipboard::Selection);
+    const QMimeData* mimeData() const override {
+        return QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
     }
     void offer(QMimeData* data) override {
         QGuiApplication::clipboard()->setMimeData(data, QClipboard::Selection);

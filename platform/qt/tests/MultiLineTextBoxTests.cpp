@@ -5,8 +5,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -71,8 +74,8 @@ void select(MultiLineTextBox& box, int from, int to) {
 }
 
 // Each edit on "aa\nbb\rcc\r\ndd" (aa 0-1, bb 3-4, cc 6-7, dd 10-11): the line ends it does not
-// touch stay as they were; a break it makes is CR LF, or the line end of the text it pastes; an
-// undo brings back what was there.
+// touch stay as they were; a break it makes, typed or pasted, is CR LF; an undo brings back what
+// was there.
 TEST(MultiLineTextBox, EditsKeepTheLineEndsTheyDoNotTouch) {
     const QString start = "aa\nbb\rcc\r\ndd";
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -101,9 +104,9 @@ TEST(MultiLineTextBox, EditsKeepTheLineEndsTheyDoNotTouch) {
         {"a selection over two breaks deleted", 1, 7, key(Qt::Key_Delete), "ac\r\ndd"},
         {"a selection of whole lines deleted", 3, 10, key(Qt::Key_Delete), "aa\ndd"},
         {"a selection over a break typed over", 4, 7, key(Qt::Key_X), "aa\nbxc\r\ndd"},
-        {"a paste over two breaks", 1, 7, paste("1\r2\n3"), "a1\r2\n3c\r\ndd"},
-        {"a paste at a line's start", 6, 6, paste("\n\r"), "aa\nbb\r\n\rcc\r\ndd"},
-        {"a paste of a line end alone", 2, 2, paste("\r"), "aa\r\nbb\rcc\r\ndd"},
+        {"a paste over two breaks", 1, 7, paste("1\r2\n3"), "a1\r\n2\r\n3c\r\ndd"},
+        {"a paste at a line's start", 6, 6, paste("\n\r"), "aa\nbb\r\r\n\r\ncc\r\ndd"},
+        {"a paste of a line end alone", 2, 2, paste("\r"), "aa\r\n\nbb\rcc\r\ndd"},
         {"a break joined and undone comes back as it was", 6, 6,
          [](MultiLineTextBox& box) {
              QTest::keyClick(&box, Qt::Key_Backspace);
@@ -158,9 +161,12 @@ TEST(MultiLineTextBox, ACrAndAnLfAnEditJoinsAreNotPartedByTheNextKey) {
              box.undo();
              box.redo();
          }},
-        {"a CR pasted before an LF", "a\nb", 1, 1,
+        {"a lone CR copied in another box pasted before an LF", "a\nb", 1, 1,
          [](MultiLineTextBox& box) {
-             QApplication::clipboard()->setText("\r");
+             MultiLineTextBox other;
+             other.setText("\r");
+             other.selectAll();
+             other.copy();
              box.paste();
          }},
     };
@@ -172,22 +178,6 @@ TEST(MultiLineTextBox, ACrAndAnLfAnEditJoinsAreNotPartedByTheNextKey) {
         QTest::keyClicks(&box, "y");
         EXPECT_EQ(box.text(), "a\r\nyb") << c.name;
     }
-}
-
-TEST(MultiLineTextBox, PastedTextKeepsItsLineEndsAndCopiesCarryThem) {
-    MultiLineTextBox box;
-    box.setText("[\r\n]");
-    caretAt(box, 1);
-    QApplication::clipboard()->setText("x\ny\rz");
-    box.paste();
-    EXPECT_EQ(box.text(), "[x\ny\rz\r\n]");
-
-    box.selectAll();
-    box.copy();
-    EXPECT_EQ(QApplication::clipboard()->text(), "[x\ny\rz\r\n]");
-    box.setCursorPosition(box.length());
-    box.paste();
-    EXPECT_EQ(box.text(), "[x\ny\rz\r\n][x\ny\rz\r\n]");
 }
 
 // Lines of 70 characters and CR LF, `bytes` in all.
@@ -975,8 +965,10 @@ TEST(MultiLineTextBox, ATripleClickTakesTheLineAndDragsAfterMoreClicksGoByWords)
 class MemorySelection : public SelectionClipboard {
   public:
     bool supported() const override { return true; }
-    QString text() const override { return data_ ? data_->text() : QString(); }
+    const QMimeData* mimeData() const override { return data_.get(); }
     void offer(QMimeData* data) override { data_.reset(data); }
+    // What another program pasting it gets.
+    QString text() const { return data_ ? data_->text() : QString(); }
 
   private:
     std::unique_ptr<QMimeData> data_;
@@ -1054,6 +1046,246 @@ TEST(MultiLineTextBox, TheSelectionClipboardKeepsTheLastSelection) {
         }
         EXPECT_EQ(selection.text(), c.selection) << c.name;
     }
+}
+
+// The selection [from, to) made with Shift and the arrow keys, which offers it to the selection
+// clipboard.
+void selectWithKeys(MultiLineTextBox& box, int from, int to) {
+    box.setCursorPosition(from);
+    for (int step = from; step < to && box.cursorPosition() < to; ++step)
+        QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(box.cursorPosition(), to);
+}
+
+// A text box that can take a middle click, with the selection clipboard given.
+std::unique_ptr<MultiLineTextBox> shownBox(MemorySelection& selection, const QString& text) {
+    auto box = std::make_unique<MultiLineTextBox>();
+    box->setSelectionClipboard(selection);
+    box->resize(300, 200);
+    box->show();
+    box->setText(text);
+    QCoreApplication::processEvents();
+    return box;
+}
+
+// A drag that enters the box and drops there; Qt delivers the drop only after an accepted enter.
+void drop(MultiLineTextBox& box, QPoint point, const QMimeData& data) {
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box.viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent event(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box.viewport(), &event);
+}
+
+// Text that leaves the box by each way reaches other programs with LF line ends, where the box
+// held CR LF or a lone CR, and reaches another box, in this program or another one, with every
+// line end as it was.
+TEST(MultiLineTextBox, TextLeavesWithLfLineEndsAndReachesAnotherBoxAsItWas) {
+    // a 0, CR LF 1-2, b 3, CR 4, c 5, LF 6, d 7, CR 8, CR LF 9-10, e 11, CR 12.
+    const QString text = "a\r\nb\rc\nd\r\r\ne\r";
+    const struct {
+        int from, to;
+        QString lf;
+    } selections[] = {
+        {0, 13, "a\nb\nc\nd\n\ne\n"},
+        {3, 5, "b\n"},
+        {5, 9, "c\nd\n"},
+        {8, 12, "\n\ne"},
+        {11, 12, "e"},
+    };
+    using Box = std::unique_ptr<MultiLineTextBox>;
+    const auto clipboard = [] { return QApplication::clipboard()->mimeData(); };
+    const struct {
+        const char* name;
+        // Makes the selection leave the box; the data that holds it afterwards.
+        std::function<const QMimeData*(Box&, MemorySelection&, int, int)> out;
+        bool cuts;
+        bool selectionClipboard;  // else the clipboard
+    } ways[] = {
+        {"Copy",
+         [&](Box& box, MemorySelection&, int from, int to) {
+             box->setSelection(from, to);
+             box->copy();
+             return clipboard();
+         },
+         false, false},
+        {"Cut",
+         [&](Box& box, MemorySelection&, int from, int to) {
+             box->setSelection(from, to);
+             box->cut();
+             return clipboard();
+         },
+         true, false},
+        {"Ctrl+C",
+         [&](Box& box, MemorySelection&, int from, int to) {
+             box->setSelection(from, to);
+             QTest::keyClick(box.get(), Qt::Key_C, Qt::ControlModifier);
+             return clipboard();
+         },
+         false, false},
+        {"Ctrl+X",
+         [&](Box& box, MemorySelection&, int from, int to) {
+             box->setSelection(from, to);
+             QTest::keyClick(box.get(), Qt::Key_X, Qt::ControlModifier);
+             return clipboard();
+         },
+         true, false},
+        {"a selection made with the keys",
+         [](Box& box, MemorySelection& selection, int from, int to) {
+             selectWithKeys(*box, from, to);
+             return selection.mimeData();
+         },
+         false, true},
+        {"a selection made with the mouse",
+         [](Box& box, MemorySelection& selection, int from, int to) {
+             Mouse(*box).clicksThenDrag(from, 1, to);
+             return selection.mimeData();
+         },
+         false, true},
+        {"the copy kept once the selection is cleared",
+         [](Box& box, MemorySelection& selection, int from, int to) {
+             selectWithKeys(*box, from, to);
+             box->setCursorPosition(0);
+             return selection.mimeData();
+         },
+         false, true},
+        {"the copy kept once the box is closed",
+         [](Box& box, MemorySelection& selection, int from, int to) {
+             selectWithKeys(*box, from, to);
+             box.reset();
+             return selection.mimeData();
+         },
+         false, true},
+    };
+    for (const auto& way : ways) {
+        for (const auto& s : selections) {
+            SCOPED_TRACE(std::string(way.name) + " of " + std::to_string(s.from) + "-" +
+                         std::to_string(s.to));
+            const QString selected = text.mid(s.from, s.to - s.from);
+            MemorySelection selection;
+            Box box = shownBox(selection, text);
+            const QMimeData* data = way.out(box, selection, s.from, s.to);
+            ASSERT_NE(data, nullptr);
+            if (box) {
+                EXPECT_EQ(box->text(), way.cuts ? text.left(s.from) + text.mid(s.to) : text);
+            }
+            EXPECT_EQ(data->text(), s.lf);
+            EXPECT_EQ(data->data("text/plain"), s.lf.toUtf8());
+
+            // Another box of this program takes it as it was, and one of another program too,
+            // which gets each format as bytes.
+            Box other = shownBox(selection, "[]");
+            Mouse mouse(*other);
+            const auto pasteIn = [&](QMimeData* replacing) {
+                other->setText("[]");
+                other->setCursorPosition(1);
+                if (replacing && way.selectionClipboard)
+                    selection.offer(replacing);
+                else if (replacing)
+                    QApplication::clipboard()->setMimeData(replacing);
+                if (way.selectionClipboard)
+                    mouse.middleClick(mouse.at(1));
+                else
+                    other->paste();
+            };
+            pasteIn(nullptr);
+            EXPECT_EQ(other->text(), "[" + selected + "]");
+            auto* bytes = new QMimeData;
+            for (const QString& format : data->formats())
+                bytes->setData(format, data->data(format));
+            pasteIn(bytes);
+            EXPECT_EQ(other->text(), "[" + selected + "]") << "from another program";
+        }
+    }
+}
+
+// Text that comes in by each way takes the CR LF that Return types, whatever line ends it came
+// with, unless it comes from a box (of this program or another one): then it is as it was.
+TEST(MultiLineTextBox, TextComesInWithCrLfLineEndsOrFromABoxAsItWas) {
+    using In = std::function<void(MultiLineTextBox&, MemorySelection&, QMimeData*)>;
+    const struct {
+        const char* name;
+        In in;  // puts the text of the data, which it takes, at the place 1
+        bool carriesFormats;
+    } ways[] = {
+        {"Paste",
+         [](MultiLineTextBox& box, MemorySelection&, QMimeData* data) {
+             QApplication::clipboard()->setMimeData(data);
+             box.paste();
+         },
+         true},
+        {"Ctrl+V",
+         [](MultiLineTextBox& box, MemorySelection&, QMimeData* data) {
+             QApplication::clipboard()->setMimeData(data);
+             QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+         },
+         true},
+        {"a middle click",
+         [](MultiLineTextBox& box, MemorySelection& selection, QMimeData* data) {
+             selection.offer(data);
+             Mouse mouse(box);
+             mouse.middleClick(mouse.at(1));
+         },
+         true},
+        {"a drop",
+         [](MultiLineTextBox& box, MemorySelection&, QMimeData* data) {
+             const std::unique_ptr<QMimeData> dropped(data);
+             drop(box, Mouse(box).at(1), *dropped);
+         },
+         true},
+        {"an input method",
+         [](MultiLineTextBox& box, MemorySelection&, QMimeData* data) {
+             const std::unique_ptr<QMimeData> committed(data);
+             QInputMethodEvent event;
+             event.setCommitString(committed->text());
+             QCoreApplication::sendEvent(&box, &event);
+         },
+         false},
+    };
+    const struct {
+        QString plain;
+        const char* exact;  // a box's text beside it, or null
+        QString taken;
+    } texts[] = {
+        {"x\ny", nullptr, "x\r\ny"},
+        {"x\ry", nullptr, "x\r\ny"},
+        {"x\r\ny", nullptr, "x\r\ny"},
+        {"\n\n", nullptr, "\r\n\r\n"},
+        {"x\r\r\ny\n\r", nullptr, "x\r\n\r\ny\r\n\r\n"},
+        {"no line end", nullptr, "no line end"},
+        {"x\ny\n", "x\ry\n", "x\ry\n"},
+        {"\n", "\n", "\n"},
+        {"x\ny", "x\r\ny", "x\r\ny"},
+    };
+    for (const auto& way : ways) {
+        for (const auto& t : texts) {
+            if (t.exact && !way.carriesFormats)
+                continue;
+            SCOPED_TRACE(std::string(way.name) + " of " +
+                         ::testing::PrintToString(t.plain.toStdString()) +
+                         (t.exact ? " with a box's text" : ""));
+            MemorySelection selection;
+            const auto box = shownBox(selection, "[]");
+            box->setCursorPosition(1);
+            auto* data = new QMimeData;
+            data->setText(t.plain);
+            if (t.exact)
+                data->setData(SelectionMimeData::exactText(), t.exact);
+            way.in(*box, selection, data);
+            EXPECT_EQ(box->text(), "[" + t.taken + "]");
+        }
+    }
+}
+
+// A middle click pastes the box's own selection as it is, lone line ends too.
+TEST(MultiLineTextBox, AMiddleClickPastesTheBoxsOwnSelectionAsItIs) {
+    MemorySelection selection;
+    const auto box = shownBox(selection, "a\nb\rc\r\n");
+    Mouse mouse(*box);
+    const QPoint end = mouse.at(7);
+    selectWithKeys(*box, 0, 7);
+    mouse.middleClick(end);
+    EXPECT_EQ(box->text(), "a\nb\rc\r\na\nb\rc\r\n");
 }
 
 // A part of a long line ends after the last space before its limit, or else between two letters:

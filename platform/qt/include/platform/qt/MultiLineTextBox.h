@@ -24,8 +24,11 @@ namespace tess::qt {
 // A multi-line text box that keeps each line end as it came. Qt's own boxes turn CR LF, a lone
 // CR and a lone LF alike into one paragraph break, and their document costs a few hundred bytes a
 // line; this box holds its text in a TextStore (two bytes a character, four a line) and lays out
-// only the lines in view. A break typed with Enter is CR LF, as in the desktop's text boxes; a
-// paste or a drop keeps the line ends it brings, and a copy carries them.
+// only the lines in view. A break typed with Enter is CR LF, as in the desktop's text boxes. Text
+// that leaves the box for other programs (a copy, a cut, the selection clipboard) ends its lines
+// with LF, as theirs do, and text that comes in (a paste, a middle-click paste, a drop, an input
+// method's) takes CR LF, so it makes the same page as the lines typed; between two boxes the text
+// goes as it was (see SelectionMimeData).
 //
 // Lines wrap at the box's width. A line longer than kSegment characters is laid out in parts of
 // that length, each starting a row of its own, so no layout ever holds more than one part. The

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/LineEnds.h"
+
 namespace tess::qt {
 
 // The programs keep texts as UTF-8 in std::string; Qt keeps them as QString. A U+FEFF at the
@@ -20,6 +22,28 @@ inline QString toQ(std::string_view utf8) {
 // The characters of `text`, for the programs' own UTF-16 stores.
 inline std::u16string_view utf16Of(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// `text` with LF line ends, as a text box hands it to other programs; the same text when it holds
+// no CR.
+inline QString withLfLineEnds(const QString& text) {
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    const std::u16string_view chars = utf16Of(text);
+    QString out(static_cast<qsizetype>(lineEnds::lfSize(chars)), Qt::Uninitialized);
+    lineEnds::writeLf(chars, reinterpret_cast<char16_t*>(out.data()));
+    return out;
+}
+
+// `text` with CR LF line ends, as a text box takes it in; the same text when it is already so.
+inline QString withCrLfLineEnds(const QString& text) {
+    const std::u16string_view chars = utf16Of(text);
+    const std::size_t size = lineEnds::crLfSize(chars);
+    if (size == chars.size())
+        return text;
+    QString out(static_cast<qsizetype>(size), Qt::Uninitialized);
+    lineEnds::writeCrLf(chars, reinterpret_cast<char16_t*>(out.data()));
+    return out;
 }
 
 inline std::string fromQ(const QString& text) {

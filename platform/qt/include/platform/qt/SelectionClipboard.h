@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMimeData>
-#include <QString>
 
 namespace tess::qt {
 
@@ -13,7 +12,8 @@ class SelectionClipboard {
     virtual ~SelectionClipboard() = default;
 
     virtual bool supported() const = 0;
-    virtual QString text() const = 0;
+    // What it holds now (null when nothing), owned by it.
+    virtual const QMimeData* mimeData() const = 0;
     // Takes `data` and offers it, dropping (deleting) what it offered before.
     virtual void offer(QMimeData* data) = 0;
 
