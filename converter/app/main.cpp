@@ -9,6 +9,7 @@
 
 #include "platform/Services.h"
 #include "platform/qt/DesignFont.h"
+#include "platform/qt/DesignPalette.h"
 #include "platform/qt/DesktopServices.h"
 #include "platform/qt/QtText.h"
 #include "shell/ConverterProgram.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     // Every window is laid out in pixels for one small font: message boxes, menus and tooltips
     // draw with it too, whatever the desktop's font.
     QApplication::setFont(tess::qt::designFont());
+    // Its colours too: every window keeps its design palette under any desktop theme, dark ones
+    // included, so text stays readable on the surfaces the windows paint.
+    QApplication::setPalette(tess::qt::designPalette());
     tess::qt::DesktopServices desktop;
     tess::Services services = desktop.services();
 

@@ -4,6 +4,7 @@
 
 #include "platform/Services.h"
 #include "platform/qt/DesignFont.h"
+#include "platform/qt/DesignPalette.h"
 #include "platform/qt/DesktopServices.h"
 #include "windows/ExplorerState.h"
 #include "windows/frmMain.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     // The same holds for the font: every window, message box, menu and tooltip draws with the one
     // the layout was made for, whatever the desktop's font.
     QApplication::setFont(tess::qt::designFont());
+    // And for the colours: the desktop's theme, a dark one too, leaves every window as designed.
+    QApplication::setPalette(tess::qt::designPalette());
 
     tess::qt::DesktopServices desktop;
     tess::Services services = desktop.services();

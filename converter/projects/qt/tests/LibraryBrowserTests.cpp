@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 #include "platform/qt/QtPicture.h"
+#include "platform/qt/testing/DesktopPalette.h"
 #include "platform/qt/testing/LayoutCheck.h"
 #include "platform/testing/AddressSpaceLimit.h"
 #include "platform/testing/CountingEventPump.h"
@@ -34,6 +35,7 @@
 #include "projects/GraphicsLibrary.h"
 #include "projects/qt/ProgressWindow.h"
 #include "projects/qt/frmGFXLib.h"
+#include "projects/qt/frmSLProj.h"
 
 namespace tess {
 namespace {
@@ -414,6 +416,42 @@ TEST_F(LibraryBrowser, RecordsStatingHugePicturesOpenAndBrowseInBoundedMemory) {
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].picture, Picture(48, 48, 0x0000FF));
     EXPECT_EQ(unloads, 1);
+}
+
+// A dark desktop theme, at the start or switched to while they show, leaves the browser and the
+// progress window drawn pixel for pixel as a light one draws them.
+TEST_F(LibraryBrowser, ADarkDesktopDrawsTheBrowserAndTheProgressWindowAsALightOne) {
+    put("default.tgl", {{"a_wide.bmp", bmp(49, 10)}, {"b_square.bmp", bmp(48, 48)}});
+    main.show();
+    const auto draw = [this](frmGFXLib& browser) {
+        browser.show();
+        progress.setLines("Saving...", "/home/u/a.tpw", "Compiling data...");
+        progress.show(main);
+        QCoreApplication::processEvents();
+        return std::vector<QImage>{qt::testing::drawn(browser),
+                                   qt::testing::drawn(progress.form())};
+    };
+    const char* names[] = {"browser", "progress window"};
+    std::vector<QImage> light;
+    {
+        auto b = open();
+        light = draw(*b);
+        qt::testing::DesktopPalette dark(qt::testing::darkDesktopPalette());
+        QCoreApplication::processEvents();
+        const std::vector<QImage> switched = {qt::testing::drawn(*b),
+                                              qt::testing::drawn(progress.form())};
+        for (std::size_t i = 0; i < light.size(); ++i)
+            EXPECT_EQ(qt::testing::differingPixels(switched[i], light[i]), 0) << names[i];
+        progress.unload();
+    }
+    qt::testing::DesktopPalette dark(qt::testing::darkDesktopPalette());
+    auto b = open();
+    const std::vector<QImage> started = draw(*b);
+    for (std::size_t i = 0; i < light.size(); ++i)
+        EXPECT_EQ(qt::testing::differingPixels(started[i], light[i]), 0)
+            << names[i] << " started dark";
+    progress.unload();
+    main.hide();
 }
 
 TEST_F(LibraryBrowser, ThumbnailsPreviewPlaceAndFrame) {
