@@ -6,8 +6,8 @@ namespace tess::qt {
 
 namespace {
 
-QColor system(int index) {
-    const Colour c = SystemColours::resolve(systemColour(index));
+QColor system(Colour reference) {
+    const Colour c = SystemColours::resolve(reference);
     return QColor(redOf(c), greenOf(c), blueOf(c));
 }
 
@@ -15,7 +15,7 @@ QColor system(int index) {
 
 QPalette designPalette() {
     const QColor face(0xEF, 0xEF, 0xEF);
-    const QColor windowText = system(8);
+    const QColor windowText = system(syscolour::WindowText);
     const QColor text = windowText;
     QColor placeholder = text;
     placeholder.setAlpha(128);
@@ -25,8 +25,8 @@ QPalette designPalette() {
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::WindowText, windowText);
         palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::ButtonText, system(18));
-        palette.setColor(group, QPalette::Base, system(5));
+        palette.setColor(group, QPalette::ButtonText, system(syscolour::ButtonText));
+        palette.setColor(group, QPalette::Base, system(syscolour::Window));
         palette.setColor(group, QPalette::Dark, QColor(0x9F, 0x9F, 0x9F));
         palette.setColor(group, QPalette::Shadow, QColor(0x76, 0x76, 0x76));
         palette.setColor(group, QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
@@ -43,14 +43,14 @@ QPalette designPalette() {
          {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Window, face);
         palette.setColor(group, QPalette::Button, face);
-        palette.setColor(group, QPalette::Light, system(20));
+        palette.setColor(group, QPalette::Light, system(syscolour::ButtonHighlight));
         palette.setColor(group, QPalette::Midlight, QColor(0xCA, 0xCA, 0xCA));
         palette.setColor(group, QPalette::Mid, QColor(0xB8, 0xB8, 0xB8));
-        palette.setColor(group, QPalette::BrightText, system(14));
-        palette.setColor(group, QPalette::HighlightedText, system(14));
+        palette.setColor(group, QPalette::BrightText, system(syscolour::HighlightText));
+        palette.setColor(group, QPalette::HighlightedText, system(syscolour::HighlightText));
         palette.setColor(group, QPalette::AlternateBase, QColor(0xF7, 0xF7, 0xF7));
         palette.setColor(group, QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xDC));
-        palette.setColor(group, QPalette::ToolTipText, system(23));
+        palette.setColor(group, QPalette::ToolTipText, system(syscolour::InfoText));
         palette.setColor(group, QPalette::PlaceholderText, placeholder);
         palette.setColor(group, QPalette::Link, QColor(0x00, 0x00, 0xFF));
         palette.setColor(group, QPalette::LinkVisited, QColor(0xFF, 0x00, 0xFF));

@@ -38,10 +38,12 @@ constexpr Colour systemColour(int index) {
 namespace syscolour {
 inline constexpr Colour Window = systemColour(5);            // &H80000005
 inline constexpr Colour WindowText = systemColour(8);        // &H80000008
+inline constexpr Colour HighlightText = systemColour(14);    // &H8000000E
 inline constexpr Colour ButtonFace = systemColour(15);       // &H8000000F
 inline constexpr Colour ButtonShadow = systemColour(16);     // &H80000010
 inline constexpr Colour ButtonText = systemColour(18);       // &H80000012
 inline constexpr Colour ButtonHighlight = systemColour(20);  // &H80000014
+inline constexpr Colour InfoText = systemColour(23);         // &H80000017
 }  // namespace syscolour
 
 }  // namespace tess
