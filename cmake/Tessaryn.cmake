@@ -32,7 +32,9 @@ function(tessaryn_qt_library name)
   tessaryn_warnings(${name})
 endfunction()
 
-# A GoogleTest executable; GUI tests run on the offscreen platform, so no display is needed.
+# A GoogleTest executable; GUI tests run on the offscreen platform, so no display is needed. The
+# tests run under the caller's locale on purpose (CI runs them again under a decimal-comma one), so
+# that every output is checked to be the same under any locale; a test that needs one sets it.
 function(tessaryn_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -40,5 +42,5 @@ function(tessaryn_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   tessaryn_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "ShellFixture.h"
 #include "platform/Files.h"
@@ -775,9 +777,10 @@ TEST_F(InstalledPeriphery, ApplyWritesTheManifestToTheDataFolderAndReportsOneItC
     const auto& report = dialogs.msgBoxes()[before];
     EXPECT_EQ(report.title, "XP Buttons");
     EXPECT_EQ(report.style, mb::Exclamation);
+    // The reason is the system's own, in the desktop's language.
     EXPECT_EQ(report.prompt, "The visual style could not be changed.\r\nCannot write \"" +
                                  manifestPath(services.folders.data, "Tessaryn") +
-                                 "\": Not a directory");
+                                 "\": " + std::strerror(ENOTDIR));
     EXPECT_EQ(setting("DisplayMode"), "1");
     EXPECT_EQ(setting("FontSize"), "3");
 }

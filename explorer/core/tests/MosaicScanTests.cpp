@@ -15,32 +15,48 @@
 #include "explorer/PageFile.h"
 #include "explorer/PageReader.h"
 #include "platform/Runtime.h"
+#include "platform/testing/ScopedLocale.h"
 
 namespace tess::explorer {
 namespace {
 
 using explorertest::converterPage;
 
+struct SizeCase {
+    std::uint64_t length;
+    const char* padded;
+    const char* shown;
+};
+const SizeCase kSizeCases[] = {
+    {12636, "0000012.34", "12.34K"},
+    {500, "0000000.49", "0.49K"},
+    {0, "0000000.00", "0.00K"},
+    {1048576, "0001024.00", "1024.00K"},
+    {5, "0000000.00", "0.00K"},
+    {1023, "0000001.00", "1.00K"},
+    {31457280, "0030720.00", "30720.00K"},
+    {10240000000ull, "10000000.00", "10000000.00K"},
+    {84848, "0000082.86", "82.86K"},
+};
+
 TEST(MosaicScan, SizeTextsDuringAndAfterTheScan) {
-    struct Case {
-        std::uint64_t length;
-        const char* padded;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {12636, "0000012.34", "12.34K"},
-        {500, "0000000.49", "0.49K"},
-        {0, "0000000.00", "0.00K"},
-        {1048576, "0001024.00", "1024.00K"},
-        {5, "0000000.00", "0.00K"},
-        {1023, "0000001.00", "1.00K"},
-        {31457280, "0030720.00", "30720.00K"},
-        {10240000000ull, "10000000.00", "10000000.00K"},
-    };
-    for (const Case& c : cases) {
+    for (const SizeCase& c : kSizeCases) {
         EXPECT_EQ(paddedSizeText(c.length), c.padded) << c.length;
         EXPECT_EQ(displaySizeText(paddedSizeText(c.length)), c.shown) << c.length;
     }
+}
+
+// The explorer runs under the desktop's locale, which may write a decimal comma: the column shows
+// and sorts the same sizes all the same.
+TEST(MosaicScan, SizeTextsAreTheSameUnderADecimalCommaLocale) {
+    const testing::ScopedLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.active()) << german.missing();
+    for (const SizeCase& c : kSizeCases) {
+        EXPECT_EQ(paddedSizeText(c.length), c.padded) << c.length;
+        EXPECT_EQ(displaySizeText(paddedSizeText(c.length)), c.shown) << c.length;
+    }
+    // A text of another form is read and written again.
+    EXPECT_EQ(displaySizeText("0012.5"), "12.50K");
 }
 
 // The size column after the scan is the padded text read as a number and written with two

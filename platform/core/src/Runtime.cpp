@@ -406,8 +406,9 @@ std::string formatThousands(double value, std::string_view separator) {
         return {};
     }
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(rounded));
-    const std::string digits = buffer;
+    const std::to_chars_result written = std::to_chars(
+        buffer, buffer + sizeof buffer, std::fabs(rounded), std::chars_format::fixed, 0);
+    const std::string digits(buffer, written.ptr);
     std::string out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) {
@@ -423,10 +424,13 @@ std::string formatFixed(double value, int minIntegerDigits, int decimals) {
         return {};
     }
     decimals = decimals < 0 ? 0 : (decimals > 30 ? 30 : decimals);
-    // The exact decimal expansion of a double has at most 1074 fraction digits.
+    // The exact decimal expansion of a double has at most 1074 fraction digits. to_chars, unlike
+    // printf, writes a point under any locale the desktop sets (a comma in German, for one).
     std::vector<char> buffer(1500);
-    std::snprintf(buffer.data(), buffer.size(), "%.1080f", std::fabs(value));
-    std::string exact = buffer.data();
+    const std::to_chars_result written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                      std::chars_format::fixed, 1080);
+    std::string exact(buffer.data(), written.ptr);
     const std::size_t point = exact.find('.');
     std::string whole = exact.substr(0, point);
     std::string fraction = exact.substr(point + 1);

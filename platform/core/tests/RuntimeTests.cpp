@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "platform/Runtime.h"
+#include "platform/testing/ScopedLocale.h"
 
 namespace tess::rt {
 namespace {
@@ -99,53 +101,54 @@ TEST(RuntimeRounding, IntDivRoundsOperandsThenTruncatesTowardZero) {
 
 // ---- Val, IsNumeric and the strict conversion -------------------------------------------------
 
+struct ValCase {
+    const char* text;
+    double expected;
+};
+const ValCase kValCases[] = {
+    {"", 0},
+    {"abc", 0},
+    {"255abc", 255},  // a colour setting with trailing letters
+    {"16777215", 16777215},
+    {"99999999999", 99999999999.0},
+    {"12px", 12},
+    {"60%", 60},
+    {"20053", 20053},
+    {"  12", 12},
+    {"1 2 3", 123},  // blanks, tabs and line feeds are skipped everywhere
+    {"\t-\n5", -5},
+    {"\r5", 0},  // a carriage return is not skipped
+    {"+7", 7},
+    {"--7", 0},
+    {"-", 0},
+    {"12.5", 12.5},
+    {".5", 0.5},
+    {"-.25", -0.25},
+    {"1.", 1},
+    {"1.2.3", 1.2},
+    {"1,000", 1},
+    {"$5", 0},
+    {"1e3", 1000},
+    {"1D3", 1000},
+    {"2.5E-1", 0.25},
+    {"1e", 1},
+    {"1e+", 1},
+    {"3e2x", 300},
+    {"&H1F", 31},
+    {"&hff", 255},
+    {"&HFFFFFFFF", -1},
+    {"&H80000000", -2147483648.0},
+    {"&H100000000", 0},  // beyond 32 bits
+    {"&H", 0},
+    {"&HG", 0},
+    {"&O17", 15},
+    {"&o8", 0},
+    {"&X12", 0},
+    {"1e-400", 0},
+};
+
 TEST(RuntimeVal, ReadsTheLeadingNumber) {
-    struct Case {
-        const char* text;
-        double expected;
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"abc", 0},
-        {"255abc", 255},  // a colour setting with trailing letters
-        {"16777215", 16777215},
-        {"99999999999", 99999999999.0},
-        {"12px", 12},
-        {"60%", 60},
-        {"20053", 20053},
-        {"  12", 12},
-        {"1 2 3", 123},  // blanks, tabs and line feeds are skipped everywhere
-        {"\t-\n5", -5},
-        {"\r5", 0},  // a carriage return is not skipped
-        {"+7", 7},
-        {"--7", 0},
-        {"-", 0},
-        {"12.5", 12.5},
-        {".5", 0.5},
-        {"-.25", -0.25},
-        {"1.", 1},
-        {"1.2.3", 1.2},
-        {"1,000", 1},
-        {"$5", 0},
-        {"1e3", 1000},
-        {"1D3", 1000},
-        {"2.5E-1", 0.25},
-        {"1e", 1},
-        {"1e+", 1},
-        {"3e2x", 300},
-        {"&H1F", 31},
-        {"&hff", 255},
-        {"&HFFFFFFFF", -1},
-        {"&H80000000", -2147483648.0},
-        {"&H100000000", 0},  // beyond 32 bits
-        {"&H", 0},
-        {"&HG", 0},
-        {"&O17", 15},
-        {"&o8", 0},
-        {"&X12", 0},
-        {"1e-400", 0},
-    };
-    for (const Case& c : cases) {
+    for (const ValCase& c : kValCases) {
         EXPECT_EQ(val(c.text), c.expected) << '"' << c.text << '"';
     }
 }
@@ -161,23 +164,24 @@ TEST(RuntimeVal, NeverGivesNegativeZero) {
     EXPECT_FALSE(std::signbit(val("-0.0e5")));
 }
 
+struct IsNumericCase {
+    const char* text;
+    bool numeric;
+};
+const IsNumericCase kIsNumericCases[] = {
+    {"", false},          {"   ", false},   {"12", true},           {" 12 ", true},
+    {"\t12\t", true},     {"12.5", true},   {"320.0", true},        {"-5", true},
+    {"+.5", true},        {"1.", true},     {".5", true},           {"0", true},
+    {"1e3", true},        {"1E+5", true},   {"2d-2", true},         {"&H10", true},
+    {"&HFFFFFFFF", true}, {"&o777", true},  {"abc", false},         {"12px", false},
+    {"1 2", false},       {"1,000", false},  // would read as 1: not accepted
+    {"$5", false},        {".", false},     {"-", false},           {"1e", false},
+    {"5-", false},        {"&H", false},    {"&H100000000", false}, {"-&H10", false},
+    {"1e400", false},     {"\n5", false},
+};
+
 TEST(RuntimeIsNumeric, AcceptsOnlyWholeTextsThatAreOneNumber) {
-    struct Case {
-        const char* text;
-        bool numeric;
-    };
-    const Case cases[] = {
-        {"", false},          {"   ", false},   {"12", true},           {" 12 ", true},
-        {"\t12\t", true},     {"12.5", true},   {"320.0", true},        {"-5", true},
-        {"+.5", true},        {"1.", true},     {".5", true},           {"0", true},
-        {"1e3", true},        {"1E+5", true},   {"2d-2", true},         {"&H10", true},
-        {"&HFFFFFFFF", true}, {"&o777", true},  {"abc", false},         {"12px", false},
-        {"1 2", false},       {"1,000", false},  // would read as 1: not accepted
-        {"$5", false},        {".", false},     {"-", false},           {"1e", false},
-        {"5-", false},        {"&H", false},    {"&H100000000", false}, {"-&H10", false},
-        {"1e400", false},     {"\n5", false},
-    };
-    for (const Case& c : cases) {
+    for (const IsNumericCase& c : kIsNumericCases) {
         EXPECT_EQ(isNumeric(c.text), c.numeric) << '"' << c.text << '"';
     }
 }
@@ -258,20 +262,21 @@ TEST(RuntimeFormat, DateWithHoursAndMinutes) {
     EXPECT_EQ(formatDateTimeMDY12(at(2005, 10, 12, 0, 5, 0)), "10-12-05 12:05 AM");
 }
 
+struct ThousandsCase {
+    double value;
+    const char* expected;
+};
+const ThousandsCase kThousandsCases[] = {
+    {303, "303"},  // 1 x 1 picture, empty title
+    {310489, "310,489"}, {0, ""},
+    {0.4, ""},           {999, "999"},
+    {1000, "1,000"},     {1234567, "1,234,567"},
+    {-1234, "-1,234"},   {2.5, "2"},
+    {3.5, "4"},          {1e15, "1,000,000,000,000,000"},
+};
+
 TEST(RuntimeFormat, Thousands) {
-    struct Case {
-        double value;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {303, "303"},  // 1 x 1 picture, empty title
-        {310489, "310,489"}, {0, ""},
-        {0.4, ""},           {999, "999"},
-        {1000, "1,000"},     {1234567, "1,234,567"},
-        {-1234, "-1,234"},   {2.5, "2"},
-        {3.5, "4"},          {1e15, "1,000,000,000,000,000"},
-    };
-    for (const Case& c : cases) {
+    for (const ThousandsCase& c : kThousandsCases) {
         EXPECT_EQ(formatThousands(c.value), c.expected) << c.value;
     }
     // The locale's separator, which may be more than one byte (a narrow no-break space).
@@ -282,31 +287,53 @@ TEST(RuntimeFormat, Thousands) {
     EXPECT_EQ(formatThousands(999, "."), "999");
 }
 
+struct FixedCase {
+    double value;
+    int integerDigits;
+    int decimals;
+    const char* expected;
+};
+const FixedCase kFixedCases[] = {
+    {12636 / 1024.0, 7, 2, "0000012.34"},
+    {12.34, 1, 2, "12.34"},
+    {500 / 1024.0, 7, 2, "0000000.49"},
+    {500 / 1024.0, 1, 2, "0.49"},
+    {0, 7, 2, "0000000.00"},
+    {0, 1, 2, "0.00"},
+    {0.5, 1, 2, "0.50"},
+    {128 / 1024.0, 1, 2, "0.13"},  // an exact half rounds away from zero
+    {9.999, 1, 2, "10.00"},
+    {0.999, 7, 2, "0000001.00"},
+    {12345678.9, 7, 2, "12345678.90"},
+    {-12.345, 7, 2, "-0000012.35"},  // -12.345 is stored slightly beyond the half
+    {2.5, 1, 0, "3"},
+};
+
 TEST(RuntimeFormat, FixedDigits) {
-    struct Case {
-        double value;
-        int integerDigits;
-        int decimals;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {12636 / 1024.0, 7, 2, "0000012.34"},
-        {12.34, 1, 2, "12.34"},
-        {500 / 1024.0, 7, 2, "0000000.49"},
-        {500 / 1024.0, 1, 2, "0.49"},
-        {0, 7, 2, "0000000.00"},
-        {0, 1, 2, "0.00"},
-        {0.5, 1, 2, "0.50"},
-        {128 / 1024.0, 1, 2, "0.13"},  // an exact half rounds away from zero
-        {9.999, 1, 2, "10.00"},
-        {0.999, 7, 2, "0000001.00"},
-        {12345678.9, 7, 2, "12345678.90"},
-        {-12.345, 7, 2, "-0000012.35"},  // -12.345 is stored slightly beyond the half
-        {2.5, 1, 0, "3"},
-    };
-    for (const Case& c : cases) {
+    for (const FixedCase& c : kFixedCases) {
         EXPECT_EQ(formatFixed(c.value, c.integerDigits, c.decimals), c.expected) << c.value;
     }
+}
+
+// Qt sets the C library's locale from the desktop's, where a German one writes "82,86": the
+// numbers of pages, projects, settings and the explorer's columns stay as under C all the same.
+TEST(RuntimeFormat, NumbersAreWrittenAndReadAsUnderCUnderADecimalCommaLocale) {
+    const testing::ScopedLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.active()) << german.missing();
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    for (const FixedCase& c : kFixedCases) {
+        EXPECT_EQ(formatFixed(c.value, c.integerDigits, c.decimals), c.expected) << c.value;
+    }
+    for (const ThousandsCase& c : kThousandsCases) {
+        EXPECT_EQ(formatThousands(c.value), c.expected) << c.value;
+    }
+    for (const ValCase& c : kValCases) {
+        EXPECT_EQ(val(c.text), c.expected) << '"' << c.text << '"';
+    }
+    for (const IsNumericCase& c : kIsNumericCases) {
+        EXPECT_EQ(isNumeric(c.text), c.numeric) << '"' << c.text << '"';
+    }
+    EXPECT_FALSE(isNumeric("82,86"));
 }
 
 // ---- Case and trimming ------------------------------------------------------------------------

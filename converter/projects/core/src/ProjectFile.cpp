@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <optional>
 
 #include "platform/Files.h"
@@ -221,9 +221,10 @@ std::string projectOutputPath(std::string_view outputPath, double dayFraction, d
     if (cp1252::fromUtf8(outputPath).size() <= project::kMaxStoredOutputPath)
         return std::string(outputPath);
     char number[64];
-    std::snprintf(number, sizeof number, "%.15g", dayFraction * random);
+    const std::to_chars_result written = std::to_chars(
+        number, number + sizeof number, dayFraction * random, std::chars_format::general, 15);
     std::string digits;
-    for (const char* c = number; *c != '\0'; ++c) {
+    for (const char* c = number; c != written.ptr; ++c) {
         if (*c >= '0' && *c <= '9')
             digits += *c;
     }
