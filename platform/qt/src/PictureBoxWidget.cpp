@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
-#include <bit>
+#include <algorithm>
+#include <cstdint>
 
 #include "platform/SystemColours.h"
 #include "platform/qt/QtText.h"
@@ -16,9 +18,39 @@ namespace tess::qt {
 
 namespace {
 
-// Picture pixels are 0x00BBGGRR words: on a little-endian machine their bytes read R, G, B, X,
-// which is QImage's RGBX8888, so the surface is painted without a copy.
-static_assert(std::endian::native == std::endian::little);
+// Picture pixels are 0x00BBGGRR words, whose fourth byte Qt's 32-bit formats require to be 255:
+// a Wayland window's buffer keeps that byte as the pixel's alpha, and the desktop would show
+// through. A painted part of the surface reaches Qt as opaque RGB32 (0xFFRRGGBB) rows, a strip of
+// them at a time, so the copy stays a few kilobytes however large the part.
+QRgb opaqueRgb32(std::uint32_t c) {
+    return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+
+void paintOpaque(QPainter& painter, const Picture& surface, const QRect& part) {
+    constexpr int kStripPixels = 16384;
+    QImage strip(part.width(), std::clamp(kStripPixels / part.width(), 1, part.height()),
+                 QImage::Format_RGB32);
+    for (int top = part.top(); top <= part.bottom(); top += strip.height()) {
+        const int rows = std::min(strip.height(), part.bottom() + 1 - top);
+        for (int y = 0; y < rows; ++y) {
+            const std::uint32_t* from = surface.row(top + y) + part.left();
+            auto* to = reinterpret_cast<QRgb*>(strip.scanLine(y));
+            int x = 0;
+            // Eight pixels read before any is written: the compiler then converts them in vector
+            // registers, a few times faster than pixel by pixel.
+            for (; x + 8 <= part.width(); x += 8) {
+                std::uint32_t block[8];
+                for (int k = 0; k < 8; ++k)
+                    block[k] = from[x + k];
+                for (int k = 0; k < 8; ++k)
+                    to[x + k] = opaqueRgb32(block[k]);
+            }
+            for (; x < part.width(); ++x)
+                to[x] = opaqueRgb32(from[x]);
+        }
+        painter.drawImage(QPoint(part.left(), top), strip, QRect(0, 0, part.width(), rows));
+    }
+}
 
 int buttonsCode(Qt::MouseButtons buttons) {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
@@ -46,17 +78,13 @@ QSize PictureBoxWidget::sizeHint() const {
     return QSize(box_.width(), box_.height());
 }
 
-void PictureBoxWidget::paintEvent(QPaintEvent*) {
+void PictureBoxWidget::paintEvent(QPaintEvent* event) {
     emit paintRequested();
     QPainter painter(this);
     const Picture& surface = box_.surface();
     const QRect shown(0, 0, surface.width(), surface.height());
-    if (!surface.empty()) {
-        const QImage image(reinterpret_cast<const uchar*>(surface.row(0)), surface.width(),
-                           surface.height(), static_cast<qsizetype>(surface.width()) * 4,
-                           QImage::Format_RGBX8888);
-        painter.drawImage(0, 0, image);
-    }
+    for (const QRect& part : event->region().intersected(shown))
+        paintOpaque(painter, surface, part);
     const QRegion rest = QRegion(rect()).subtracted(shown);
     if (!rest.isEmpty()) {
         const QColor back = toQColor(box_.backColor());

@@ -6,12 +6,14 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QUrl>
 #include <string>
 #include <vector>
 
 #include "platform/SystemColours.h"
 #include "platform/qt/PictureBoxWidget.h"
+#include "platform/testing/Pictures.h"
 
 namespace tess::qt {
 namespace {
@@ -42,6 +44,34 @@ TEST(PictureBoxWidget, PaintsTheSurfaceOneToOneAndTheBackColourAroundIt) {
     widget.box().setBackColor(0x00FFFF);
     EXPECT_EQ(widget.grab().toImage().pixel(4, 3), rgbOf(0x00FFFF));
     SystemColours::resetToDefaults();
+}
+
+// A window's buffer keeps the alpha the box paints (a Wayland window's does): every pixel of the
+// parts repainted is the surface's colour and opaque, the rest of the buffer is left alone. The
+// surface is larger than one strip of the copy Qt is handed, and the parts lie off the origin.
+TEST(PictureBoxWidget, PaintsTheRepaintedPartsOpaqueAndNothingElse) {
+    PictureBoxWidget widget;
+    widget.box().setPicture(testing::gradient(300, 200));
+    widget.resize(widget.sizeHint());
+    const Picture& surface = widget.box().surface();
+    QRegion parts(17, 9, 250, 150);
+    parts += QRect(0, 180, 40, 20);
+    parts += QRect(299, 0, 1, 200);
+    QImage buffer(300, 200, QImage::Format_ARGB32_Premultiplied);
+    buffer.fill(Qt::transparent);
+    widget.render(&buffer, QPoint(), parts, QWidget::RenderFlags());
+
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const QRgb expected =
+                parts.contains(QPoint(x, y)) ? rgbOf(surface.pixel(x, y)) : qRgba(0, 0, 0, 0);
+            if (buffer.pixel(x, y) != expected && wrong++ < 5)
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << buffer.pixel(x, y)
+                              << " where " << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(PictureBoxWidget, SizeHintIsTheSurface) {
