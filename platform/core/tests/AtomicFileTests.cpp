@@ -223,80 +223,6 @@ TEST(AtomicFile, AWriterKilledHalfWayLeavesTheOldFileAndNothingThatOutlivesTheNe
     }
 }
 
-TEST(AtomicFile, OnlyItsOwnAbandonedFilesForTheSameTargetAreRemoved) {
-    constexpr long kOld = AtomicFile::kAbandonedAfterSeconds + 60;
-    struct Case {
-        const char* what;
-        const char* name;
-        std::function<void(const std::string& path)> make;
-        bool removed;
-    };
-    const auto oldFile = [](const std::string& path) {
-        writeFileContents(path, "left");
-        makeOld(path, kOld);
-    };
-    const std::vector<Case> cases = {
-        {"abandoned", "~page.html.0123abcd", oldFile, true},
-        {"written a moment ago", "~page.html.0123abcd",
-         [](const std::string& path) { writeFileContents(path, "left"); }, false},
-        {"another target's", "~other.html.0123abcd", oldFile, false},
-        {"upper-case digits", "~page.html.0123ABCD", oldFile, false},
-        {"seven digits", "~page.html.0123abc", oldFile, false},
-        {"nine digits", "~page.html.0123abcde", oldFile, false},
-        {"no tilde", "page.html.0123abcd", oldFile, false},
-        {"a link to an old file", "~page.html.0123abcd",
-         [&](const std::string& path) {
-             oldFile(path + "-target");
-             fs::create_symlink(path + "-target", path);
-             makeOld(path, kOld);
-         },
-         false},
-        {"a folder", "~page.html.0123abcd",
-         [](const std::string& path) {
-             fs::create_directory(path);
-             makeOld(path, kOld);
-         },
-         false},
-        {"a pipe", "~page.html.0123abcd",
-         [](const std::string& path) {
-             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-             makeOld(path, kOld);
-         },
-         false},
-        {"a file with a second name", "~page.html.0123abcd",
-         [&](const std::string& path) {
-             oldFile(path);
-             fs::create_hard_link(path, path + "-second");
-         },
-         false},
-    };
-    for (const Case& c : cases) {
-        TempFolder dir("tess-atomic");
-        const std::string path = dir.file(c.name);
-        c.make(path);
-        const std::vector<std::string> before = dir.names();
-        AtomicFile::removeAbandoned(dir.path(), "page.html");
-        std::vector<std::string> expected = before;
-        if (c.removed) {
-            std::erase(expected, c.name);
-        }
-        EXPECT_EQ(dir.names(), expected) << c.what;
-    }
-
-    // A writer that still holds its file, however long it has not written.
-    TempFolder dir("tess-atomic");
-    const std::string held = dir.file("~page.html.0123abcd");
-    oldFile(held);
-    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    AtomicFile::removeAbandoned(dir.path(), "page.html");
-    EXPECT_TRUE(fs::exists(held));
-    ::close(fd);
-    AtomicFile::removeAbandoned(dir.path(), "page.html");
-    EXPECT_FALSE(fs::exists(held));
-}
-
 TEST(AtomicFile, WithAnonymousFilesTheFirstWriteInAFolderRemovesWhatOlderWritersLeft) {
     TempFolder dir("tess-atomic");
     if (!hasAnonymousFiles(dir.path())) {
@@ -326,19 +252,6 @@ TEST(AtomicFile, WithAnonymousFilesTheFirstWriteInAFolderRemovesWhatOlderWriters
     ASSERT_TRUE(file.open(dir.file("page.html")).ok());
     file.discard();
     EXPECT_TRUE(dir.has("~page.html.fedcba98"));
-}
-
-TEST(AtomicFile, AnotherUsersFileIsNeverRemoved) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "only root may give a file to another user";
-    }
-    TempFolder dir("tess-atomic");
-    const std::string path = dir.file("~page.html.0123abcd");
-    writeFileContents(path, "theirs");
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    makeOld(path, AtomicFile::kAbandonedAfterSeconds + 60);
-    AtomicFile::removeAbandoned(dir.path(), "page.html");
-    EXPECT_EQ(readFileContents(path), "theirs");
 }
 
 TEST(AtomicFile, WhatIsNotCommittedLeavesTheTargetAndNothingElse) {
@@ -458,43 +371,6 @@ TEST(AtomicFile, KeepsTheOwnerAndEveryModeBitOfTheFileItReplaces) {
     EXPECT_EQ(info.st_gid, 65534u);
     EXPECT_EQ(info.st_mode & 07777, 06750u);
     EXPECT_EQ(readFileContents(path), "new");
-}
-
-TEST(AtomicFile, ALinkIsFollowedWhenItsOwnerOrItsFolderVouchesForIt) {
-    using Verdict = AtomicFile::LinkVerdict;
-    constexpr uid_t kUs = 1000;
-    constexpr uid_t kOther = 1001;
-    constexpr uid_t kThird = 1002;
-    struct Case {
-        const char* what;
-        uid_t linkOwner;
-        uid_t folderOwner;
-        mode_t folderMode;
-        Verdict verdict;
-    };
-    const Case cases[] = {
-        {"ours, in a folder anyone may write", kUs, kOther, 0777, Verdict::Follow},
-        {"ours, in a sticky shared folder", kUs, 0, 01777, Verdict::Follow},
-        {"root's, in a folder anyone may write", 0, kOther, 0777, Verdict::Follow},
-        {"another's, in its own private folder", kOther, kOther, 0755, Verdict::Follow},
-        {"another's, in its own folder without any rights", kOther, kOther, 0500, Verdict::Follow},
-        {"another's, in root's private folder", kOther, 0, 0755, Verdict::NotFolderOwners},
-        {"another's, in our private folder", kOther, kUs, 0700, Verdict::NotFolderOwners},
-        {"another's, in a folder others may write", kOther, kThird, 0777,
-         Verdict::FolderOpenToOthers},
-        {"another's, in its own folder others may write", kOther, kOther, 0757,
-         Verdict::FolderOpenToOthers},
-        {"another's, in a folder its group may write", kOther, kOther, 0775,
-         Verdict::FolderOpenToOthers},
-        {"another's, in a sticky shared folder", kOther, 0, 01777, Verdict::FolderOpenToOthers},
-        {"another's, in our folder our group may write", kOther, kUs, 0770,
-         Verdict::FolderOpenToOthers},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(AtomicFile::judgeLink(c.linkOwner, c.folderOwner, S_IFDIR | c.folderMode, kUs),
-                  c.verdict)
-            << c.what;
-    }
 }
 
 std::size_t openDescriptors() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/AbandonedFiles.h"
+#include "platform/PathWalk.h"
 #include "platform/Result.h"
 
 namespace tess {
@@ -42,13 +44,12 @@ class AtomicFile {
         Link,      // a symbolic link on the way may not be followed
     };
 
-    // Whether a symbolic link may be followed: one of this user or of root always; another user's
-    // only where nobody but its folder's owner may write the folder (its mode gives no write to
-    // group or others; ACLs are not read) and the link is that owner's. Otherwise whoever may
-    // write the folder could have put the link there to turn a write at its name into one of
-    // this user's own files.
-    enum class LinkVerdict { Follow, FolderOpenToOthers, NotFolderOwners };
-    static LinkVerdict judgeLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t user);
+    // Whether a symbolic link may be followed (see PathWalk::judgeLink()).
+    using LinkVerdict = PathWalk::LinkVerdict;
+    static LinkVerdict judgeLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode,
+                                 uid_t user) {
+        return PathWalk::judgeLink(linkOwner, folderOwner, folderMode, user);
+    }
 
     // Named: the new file always has its name from the start, as where the file system has no
     // anonymous files.
@@ -88,26 +89,22 @@ class AtomicFile {
     static int writeAll(int fd, std::string_view first, std::string_view second = {});
 
     // Removes from `folder` the new files that writers of the target `name` left when they were
-    // killed: only a plain file with a name this class gives that target, of this user, with no
-    // other link, that no writer holds (a writer locks its new file while it lives) and that
-    // nobody has written for kAbandonedAfterSeconds. Anything else is never touched. A writer
-    // without anonymous files calls it at each open.
-    static void removeAbandoned(const std::string& folder, const std::string& name);
+    // killed (see AbandonedFiles). A writer without anonymous files calls it at each open.
+    static void removeAbandoned(const std::string& folder, const std::string& name) {
+        AbandonedFiles::removeFor(folder, name);
+    }
     // The same for every target that is in the folder; a writer with anonymous files calls it at
     // its first open in a folder.
-    static void removeAbandonedBesideTargets(const std::string& folder);
-    static constexpr long kAbandonedAfterSeconds = 5 * 60;
+    static void removeAbandonedBesideTargets(const std::string& folder) {
+        AbandonedFiles::removeBesideTargets(folder);
+    }
+    static constexpr long kAbandonedAfterSeconds = AbandonedFiles::kAfterSeconds;
 
   private:
     // What fd_ is.
     enum class Kind { None, Special, Anonymous, Named };
 
-    static void removeAbandonedIn(int folderFd, const std::string& name);
-    static void removeAbandonedBesideTargets(int folderFd);
-    static void removeAbandonedOnce(int dirFd, const std::string& folder);
     Error fail(Step step, int err);
-    Error refuse(const std::string& folder, const std::string& link, const struct stat& linkInfo,
-                 const struct stat& folderInfo, LinkVerdict verdict);
     Status resolve(const std::string& path, struct stat& entry, bool& exists);
     Status openSpecial();
     int createNamed();
@@ -121,7 +118,7 @@ class AtomicFile {
     std::string target_;  // the name of that file in its folder
     std::string temp_;    // the new file's name in that folder while it has one
     int fd_ = -1;
-    // target_ is the named file's own link, which only the system can follow (see resolve()).
+    // target_ is the named file's own link, which only the system can follow (see PathWalk).
     bool followNamed_ = false;
     Kind kind_ = Kind::None;
     Step failedStep_ = Step::None;
