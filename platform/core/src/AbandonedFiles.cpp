@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <ctime>
 #include <mutex>
@@ -16,12 +18,17 @@ namespace tess {
 
 namespace {
 
-constexpr std::size_t kSuffixDigits = 8;
+// What follows the target's name and "." in a new file's name: a word no person or other program
+// puts there and random lower-case hex digits.
+constexpr std::string_view kSuffixWord = "tessaryn-";
+constexpr std::size_t kSuffixDigits = 16;
+constexpr std::size_t kSuffixSize = kSuffixWord.size() + kSuffixDigits;
+constexpr std::string_view kMarkValue = "1";
 
 // What every new file's name for the target `name` starts with: "~", the name and ".", with the
 // name cut (on a character boundary) so that the suffix still fits the folder's longest name.
 std::string tempPrefix(std::string name) {
-    constexpr std::size_t kRoom = NAME_MAX - 2 - kSuffixDigits;
+    constexpr std::size_t kRoom = NAME_MAX - 2 - kSuffixSize;
     if (name.size() > kRoom) {
         std::size_t cut = kRoom;
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
@@ -32,8 +39,9 @@ std::string tempPrefix(std::string name) {
     return "~" + name + ".";
 }
 
-// Removes the entry when a killed writer left it: a plain file of this user with no other link,
-// not written since `before`, and not locked (a live writer holds its lock, however it ends).
+// Removes the entry when a killed writer left it: a plain file of this user with the writer's mark
+// and no other link, not written since `before`, and not locked (a live writer holds its lock,
+// however it ends).
 void removeIfAbandoned(int dirFd, const char* entry, std::time_t before) {
     struct stat named {};
     if (::fstatat(dirFd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
@@ -46,8 +54,13 @@ void removeIfAbandoned(int dirFd, const char* entry, std::time_t before) {
         return;
     }
     struct stat opened {};
+    std::array<char, 8> mark{};
     if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
-        opened.st_ino == named.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        opened.st_ino == named.st_ino &&
+        ::fgetxattr(fd, AbandonedFiles::kMark, mark.data(), mark.size()) ==
+            static_cast<ssize_t>(kMarkValue.size()) &&
+        std::string_view(mark.data(), kMarkValue.size()) == kMarkValue &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         struct stat still {};
         if (::fstatat(dirFd, entry, &still, AT_SYMLINK_NOFOLLOW) == 0 &&
             still.st_dev == named.st_dev && still.st_ino == named.st_ino) {
@@ -77,7 +90,7 @@ void forEachEntry(int dirFd, Visit visit) {
 
 }  // namespace
 
-// The prefix and eight random lower-case hex digits.
+// The prefix, the word and the random digits.
 std::string AbandonedFiles::newName(const std::string& target) {
     thread_local std::mt19937 generator{std::random_device{}()};
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -85,23 +98,31 @@ std::string AbandonedFiles::newName(const std::string& target) {
     for (char& ch : suffix) {
         ch = kDigits[generator() & 15];
     }
-    return tempPrefix(target) + suffix;
+    return tempPrefix(target) + std::string(kSuffixWord) + suffix;
 }
 
 std::string_view AbandonedFiles::targetOf(std::string_view entry) {
-    if (entry.size() < 3 + kSuffixDigits || entry.front() != '~') {
+    if (entry.size() < 3 + kSuffixSize || entry.front() != '~') {
         return {};
     }
-    const std::size_t dot = entry.size() - kSuffixDigits - 1;
-    if (entry[dot] != '.') {
+    const std::size_t dot = entry.size() - kSuffixSize - 1;
+    if (entry[dot] != '.' || entry.substr(dot + 1, kSuffixWord.size()) != kSuffixWord) {
         return {};
     }
-    for (char ch : entry.substr(dot + 1)) {
+    for (char ch : entry.substr(dot + 1 + kSuffixWord.size())) {
         if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) {
             return {};
         }
     }
     return entry.substr(1, dot - 1);
+}
+
+bool AbandonedFiles::mark(int fd) {
+    return ::fsetxattr(fd, kMark, kMarkValue.data(), kMarkValue.size(), 0) == 0;
+}
+
+void AbandonedFiles::unmark(int fd) {
+    (void)::fremovexattr(fd, kMark);
 }
 
 void AbandonedFiles::removeFor(const std::string& folder, const std::string& name) {

@@ -200,7 +200,10 @@ Status AtomicFile::open(const std::string& path) {
         }
         kind_ = Kind::Named;
     }
-    // A lock held for as long as the file is written tells removeAbandoned() that a writer lives.
+    // The mark, set before the anonymous file has a name, proves the file the writer's own to a
+    // later clean-up where this writer is killed before the rename; a lock held for as long as the
+    // file is written tells that clean-up that a writer lives.
+    marked_ = AbandonedFiles::mark(fd_);
     (void)::flock(fd_, LOCK_EX | LOCK_NB);
     if (exists) {
         // The owner first (where the system lets us): a change of owner can clear the set-id bits.
@@ -294,6 +297,11 @@ Status AtomicFile::commit() {
     }
     const int fd = fd_;
     fd_ = -1;
+    // The mark stays until the file has the target's name, through a descriptor of its own.
+    const int marked = marked_ ? ::dup(fd) : -1;
+    if (marked_ && marked < 0) {
+        AbandonedFiles::unmark(fd);
+    }
     if (::close(fd) != 0 && status.ok()) {
         status = fail(Step::Write, errno);
     }
@@ -302,8 +310,14 @@ Status AtomicFile::commit() {
             status = fail(Step::Rename, errno);
         } else {
             temp_.clear();
+            if (marked >= 0) {
+                AbandonedFiles::unmark(marked);
+            }
             syncFolder(dirFd_);
         }
+    }
+    if (marked >= 0) {
+        ::close(marked);
     }
     discard();
     return status;
@@ -323,6 +337,7 @@ void AtomicFile::discard() {
         dirFd_ = -1;
     }
     kind_ = Kind::None;
+    marked_ = false;
 }
 
 }  // namespace tess

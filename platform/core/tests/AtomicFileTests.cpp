@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/AbandonedFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ReadOnlyMount.h"
@@ -85,6 +87,22 @@ mode_t modeOf(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
+constexpr const char* kNoAttributes =
+    "the file system of the temporary folder keeps no user extended attributes, so no leftover "
+    "can carry the writer's mark";
+
+// Whether the file has the mark the writer gives its new files.
+bool hasMark(const std::string& path) {
+    return ::getxattr(path.c_str(), AbandonedFiles::kMark, nullptr, 0) >= 0;
+}
+
+bool keepsUserAttributes(const TempFolder& dir) {
+    const std::string probe = dir.write(".probe", "");
+    const bool kept = ::setxattr(probe.c_str(), "user.tessaryn.probe", "1", 1, 0) == 0;
+    fs::remove(probe);
+    return kept;
+}
+
 // Sets the file's times (not following a link) to `seconds` ago.
 void makeOld(const std::string& path, long seconds) {
     const timespec then{std::time(nullptr) - seconds, 0};
@@ -111,8 +129,12 @@ TEST(AtomicFile, StreamsPiecesAndReplacesTheTargetOnlyOnCommit) {
         const std::vector<std::string> during = dir.names();
         if (kind == NewFile::Named) {
             ASSERT_EQ(during.size(), 2u);
-            EXPECT_TRUE(std::regex_match(during[1], std::regex(R"(~page\.html\.[0-9a-f]{8})")))
+            EXPECT_TRUE(
+                std::regex_match(during[1], std::regex(R"(~page\.html\.tessaryn-[0-9a-f]{16})")))
                 << during[1];
+            if (keepsUserAttributes(dir)) {
+                EXPECT_TRUE(hasMark(dir.file(during[1])));
+            }
         } else {
             EXPECT_EQ(during, std::vector<std::string>{"page.html"});
         }
@@ -121,6 +143,9 @@ TEST(AtomicFile, StreamsPiecesAndReplacesTheTargetOnlyOnCommit) {
         EXPECT_FALSE(file.isOpen());
         EXPECT_EQ(readFileContents(path), "abcd" + big + "e");
         EXPECT_EQ(dir.names(), std::vector<std::string>{"page.html"});
+        // The writer's mark is for the clean-up of what a killed writer left: the page in its
+        // place carries none.
+        EXPECT_FALSE(hasMark(path));
     }
 }
 
@@ -205,9 +230,14 @@ TEST(AtomicFile, AWriterKilledHalfWayLeavesTheOldFileAndNothingThatOutlivesTheNe
             continue;
         }
         // Without anonymous files the dead writer's file stays, until a later write of the same
-        // target finds it abandoned: nobody holds it and nobody has written it for a while.
+        // target finds it abandoned: it has the writer's mark, nobody holds it and nobody has
+        // written it for a while.
         ASSERT_EQ(left.size(), 2u);
         const std::string stale = dir.file(left[1]);
+        if (!keepsUserAttributes(dir)) {
+            GTEST_SKIP() << kNoAttributes;
+        }
+        EXPECT_TRUE(hasMark(stale));
         AtomicFile soon(kind);
         ASSERT_TRUE(soon.open(path).ok());
         soon.discard();
@@ -232,26 +262,30 @@ TEST(AtomicFile, WithAnonymousFilesTheFirstWriteInAFolderRemovesWhatOlderWriters
     for (const char* name : {"page.html", "other.html"}) {
         writeFileContents(dir.file(name), "page");
     }
-    for (const char* name : {"~page.html.0123abcd", "~gone.html.0123abcd"}) {
+    const auto leftover = [&](const std::string& name, long age) {
         writeFileContents(dir.file(name), "left");
-        makeOld(dir.file(name), kOld);
+        return ::setxattr(dir.file(name).c_str(), AbandonedFiles::kMark, "1", 1, 0) == 0 &&
+               (makeOld(dir.file(name), age), true);
+    };
+    const char* const gone = "~gone.html.tessaryn-0123456789abcdef";
+    const char* const live = "~other.html.tessaryn-89abcdef01234567";
+    if (!leftover("~page.html.tessaryn-0123456789abcdef", kOld) || !leftover(gone, kOld) ||
+        !leftover(live, 0)) {
+        GTEST_SKIP() << kNoAttributes;
     }
-    writeFileContents(dir.file("~other.html.89abcdef"), "being written");
 
     AtomicFile file;
     ASSERT_TRUE(file.open(dir.file("new.html")).ok());
     file.discard();
     // The target that went away leaves its file to the user: nothing says it is ours.
-    EXPECT_EQ(dir.names(),
-              (std::vector<std::string>{"other.html", "page.html", "~gone.html.0123abcd",
-                                        "~other.html.89abcdef"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"other.html", "page.html", gone, live}));
 
     // Once per folder and run: a second write does not read the folder again.
-    writeFileContents(dir.file("~page.html.fedcba98"), "left");
-    makeOld(dir.file("~page.html.fedcba98"), kOld);
+    const char* const later = "~page.html.tessaryn-fedcba9876543210";
+    ASSERT_TRUE(leftover(later, kOld));
     ASSERT_TRUE(file.open(dir.file("page.html")).ok());
     file.discard();
-    EXPECT_TRUE(dir.has("~page.html.fedcba98"));
+    EXPECT_TRUE(dir.has(later));
 }
 
 TEST(AtomicFile, WhatIsNotCommittedLeavesTheTargetAndNothingElse) {

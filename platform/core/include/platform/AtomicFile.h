@@ -14,10 +14,11 @@ namespace tess {
 
 // A file written so that a failure never destroys what was there: the bytes go to a new file
 // beside the target, which takes the target's place only in commit(). Where the file system has
-// anonymous files the new file has no name until commit() gives it one ("~<name>.<8 hex digits>")
-// and at once renames it over the target, so a writer that is killed leaves nothing behind.
-// Elsewhere the new file has that name from the start, made for its owner alone, and each open
-// removes what killed writers of the same target left (see removeAbandoned()).
+// anonymous files the new file has no name until commit() gives it one
+// ("~<name>.tessaryn-<16 hex digits>") and at once renames it over the target, so a writer that is
+// killed leaves nothing behind. Elsewhere the new file has that name from the start, made for its
+// owner alone, and each open removes what killed writers of the same target left, which the
+// writer's mark proves its own (see AbandonedFiles).
 // The new file keeps the replaced one's permissions and owner. A symbolic link is followed, each
 // link of a chain and each link on the way to a folder judged by judgeLink(): the file it points
 // at is replaced and the link stays. A link that may not be followed refuses the open before
@@ -121,6 +122,7 @@ class AtomicFile {
     // target_ is the named file's own link, which only the system can follow (see PathWalk).
     bool followNamed_ = false;
     Kind kind_ = Kind::None;
+    bool marked_ = false;  // fd_ carries AbandonedFiles::kMark
     Step failedStep_ = Step::None;
     int failedErrno_ = 0;
 };
