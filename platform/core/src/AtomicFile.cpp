@@ -134,7 +134,22 @@ Status AtomicFile::resolve(const std::string& path, struct stat& entry, bool& ex
     exists = walk.exists();
     entry = walk.entry();
     followNamed_ = walk.systemFollows();
+    danglingLink_ = walk.danglingLink();
     return {};
+}
+
+// The system refused to put the new file in the place of a link that leads nowhere; the link is
+// what the user must be told of, not only the system's reason.
+Error AtomicFile::failAtLink(Step step, int err) {
+    if (danglingLink_.empty()) {
+        return fail(step, err);
+    }
+    failedStep_ = Step::Link;
+    failedErrno_ = err;
+    return Error{
+        errorCode(err),
+        "Cannot write \"" + path_ + "\": the symbolic link \"" + danglingLink_ +
+            "\" leads nowhere and could not be replaced: " + std::generic_category().message(err)};
 }
 
 Status AtomicFile::open(const std::string& path) {
@@ -142,6 +157,7 @@ Status AtomicFile::open(const std::string& path) {
     path_ = path;
     target_.clear();
     folder_.clear();
+    danglingLink_.clear();
     followNamed_ = false;
     failedStep_ = Step::None;
     failedErrno_ = 0;
@@ -196,7 +212,7 @@ Status AtomicFile::open(const std::string& path) {
             const int err = errno;
             temp_.clear();
             discard();
-            return fail(Step::Create, err);
+            return failAtLink(Step::Create, err);
         }
         kind_ = Kind::Named;
     }
@@ -292,7 +308,7 @@ Status AtomicFile::commit() {
         status = fail(Step::Write, errno);
     } else if (kind_ == Kind::Anonymous) {
         if (const int err = giveName(); err != 0) {
-            status = fail(Step::Rename, err);
+            status = failAtLink(Step::Rename, err);
         }
     }
     const int fd = fd_;
@@ -307,7 +323,7 @@ Status AtomicFile::commit() {
     }
     if (status.ok() && replacing) {
         if (::renameat(dirFd_, temp_.c_str(), dirFd_, target_.c_str()) != 0) {
-            status = fail(Step::Rename, errno);
+            status = failAtLink(Step::Rename, errno);
         } else {
             temp_.clear();
             if (marked >= 0) {

@@ -126,15 +126,18 @@ bool PathWalk::walk(const std::string& path) {
     std::string namedName;
     std::string namedWalked;
     bool refused = false;  // the first link of that chain that may not be followed
+    std::string lastLink;  // the link whose target is being walked, as the system names it
     const auto finish = [&](int folder, const std::string& walkedTo, std::string name) {
         dirFd_ = folder;
         folder_ = folderName(folder, walkedTo);
         name_ = std::move(name);
         return true;
     };
-    // A part that cannot be walked: the end where it is the named file's own chain, else the
+    // A part that cannot be walked. In the named file's own chain a target that is missing in a
+    // folder that is there (`missing`) leaves the chain's first link to be replaced; any other
+    // failure there keeps the link and refuses for the system's reason. Off that chain it is the
     // failure the new file would have met.
-    const auto stop = [&](int err) -> bool {
+    const auto stop = [&](int err, bool missing = false) -> bool {
         if (namedDir >= 0) {
             ::close(dir);
             // A descriptor's entry in /proc (/dev/stdout, /dev/fd/N) reads as "pipe:[N]", no
@@ -150,8 +153,17 @@ bool PathWalk::walk(const std::string& path) {
                 exists_ = true;
                 entry_ = reached;
                 systemFollows_ = true;
-            } else {
+            } else if (missing) {
                 exists_ = false;
+                danglingLink_ = joinName(folderName(namedDir, namedWalked), namedName);
+            } else {
+                ::close(namedDir);
+                if (refused) {
+                    return fail(Stop::Link, EACCES);
+                }
+                reason_ = "the symbolic link \"" + lastLink +
+                          "\" cannot be followed: " + std::generic_category().message(err);
+                return fail(Stop::Link, err);
             }
             return finish(namedDir, namedWalked, namedName);
         }
@@ -182,7 +194,7 @@ bool PathWalk::walk(const std::string& path) {
                 exists_ = false;
                 return finish(dir, walked, part);
             }
-            return stop(err);
+            return stop(err, last && err == ENOENT);
         }
         if (S_ISLNK(info.st_mode)) {
             if (last && namedDir < 0) {
@@ -200,11 +212,12 @@ bool PathWalk::walk(const std::string& path) {
             if (::fstat(dir, &folderInfo) != 0) {
                 return stop(errno);
             }
+            const std::string folder = folderName(dir, walked);
+            lastLink = joinName(folder, part);
             const LinkVerdict verdict =
                 judgeLink(info.st_uid, folderInfo.st_uid, folderInfo.st_mode, user_);
             if (verdict != LinkVerdict::Follow && !refused) {
-                const std::string folder = folderName(dir, walked);
-                refuse(folder, joinName(folder, part), info, folderInfo, verdict);
+                refuse(folder, lastLink, info, folderInfo, verdict);
                 refused = true;
                 if (namedDir < 0) {
                     ::close(dir);

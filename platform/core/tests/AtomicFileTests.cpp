@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -642,6 +643,121 @@ TEST(AtomicFile, AStrangersLinkIsRefusedBeforeAPipeOrDeviceBehindItIsOpened) {
     // Not "No such device or address": the pipe nobody reads was never opened.
     EXPECT_EQ(file.failedStep(), Step::Link) << status.error().reason;
     EXPECT_FALSE(file.isOpen());
+}
+
+// Saves "new" at `path` in a child process, as the user `uid` (group the same number) where the
+// test runs as root, else as the test's own user. Returns "saved", or the failure's step, errno
+// and reason.
+std::string saveAs(uid_t uid, const std::string& path, NewFile kind) {
+    std::array<int, 2> ends{};
+    if (::pipe(ends.data()) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+                                 ::setresuid(uid, uid, uid) != 0)) {
+            std::_Exit(1);
+        }
+        AtomicFile file(kind);
+        Status status = file.open(path);
+        if (status.ok()) {
+            status = file.write("new");
+        }
+        if (status.ok()) {
+            status = file.commit();
+        }
+        const std::string told = status.ok() ? "saved"
+                                             : std::to_string(static_cast<int>(file.failedStep())) +
+                                                   "|" + std::to_string(file.failedErrno()) + "|" +
+                                                   status.error().reason;
+        (void)AtomicFile::writeAll(ends[1], told);
+        std::_Exit(0);
+    }
+    ::close(ends[1]);
+    std::string told;
+    std::array<char, 512> buffer{};
+    for (ssize_t n; (n = ::read(ends[0], buffer.data(), buffer.size())) > 0;) {
+        told.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? told : "the child could not run";
+}
+
+std::string failure(Step step, int err, const std::string& reason) {
+    return std::to_string(static_cast<int>(step)) + "|" + std::to_string(err) + "|" + reason;
+}
+
+// The user's own link into a folder the user may not enter: the system would refuse to follow it
+// and keep it, and so does the writer, naming the link.
+TEST(AtomicFile, AnOwnLinkIntoAFolderTheUserMayNotEnterIsKeptAndNamed) {
+    constexpr uid_t kUser = 65534;
+    TempFolder dir("tess-atomic");
+    const std::string home = dir.file("home");
+    const std::string locked = dir.file("locked");
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(locked.c_str(), 0700), 0);
+    writeFileContents(locked + "/x.html", "locked");
+    const std::string link = home + "/lnk.html";
+    ASSERT_EQ(::symlink((locked + "/x.html").c_str(), link.c_str()), 0);
+    if (::geteuid() == 0) {
+        // The user's own folder and link; the locked folder stays root's.
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+        ASSERT_EQ(::chown(home.c_str(), kUser, kUser), 0);
+        ASSERT_EQ(::lchown(link.c_str(), kUser, kUser), 0);
+    } else {
+        ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    }
+    const std::string canonical = fs::canonical(home).string() + "/lnk.html";
+    TempFolder probe("tess-atomic");
+    for (NewFile kind : newFileKinds(probe.path())) {
+        SCOPED_TRACE(kindName(kind));
+        EXPECT_EQ(saveAs(kUser, link, kind),
+                  failure(Step::Link, EACCES,
+                          "Cannot write \"" + link + "\": the symbolic link \"" + canonical +
+                              "\" cannot be followed: Permission denied"));
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    ::chmod(locked.c_str(), 0700);
+    EXPECT_EQ(readFileContents(locked + "/x.html"), "locked");
+}
+
+// Another user's link that leads nowhere, in a shared folder with the sticky bit: the system does
+// not let the user replace it, and the message says which link stood in the way.
+TEST(AtomicFile, AStrangersDanglingLinkTheSystemKeepsIsNamed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a link to another user and save as a third";
+    }
+    constexpr uid_t kStranger = 65534;
+    constexpr uid_t kUser = 65533;
+    TempFolder dir("tess-atomic");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string link = shared + "/page.html";
+    ASSERT_EQ(::symlink((shared + "/gone.html").c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), kStranger, kStranger), 0);
+    const std::string canonical = fs::canonical(shared).string() + "/page.html";
+    TempFolder probe("tess-atomic");
+    for (NewFile kind : newFileKinds(probe.path())) {
+        SCOPED_TRACE(kindName(kind));
+        EXPECT_EQ(
+            saveAs(kUser, link, kind),
+            failure(Step::Link, EPERM,
+                    "Cannot write \"" + link + "\": the symbolic link \"" + canonical +
+                        "\" leads nowhere and could not be replaced: Operation not permitted"));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"shared"});
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(shared)) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, std::vector<std::string>{"page.html"});
+    }
 }
 
 }  // namespace

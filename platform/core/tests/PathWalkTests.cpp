@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/PathWalk.h"
 #include "platform/testing/TempFolder.h"
@@ -67,6 +69,8 @@ TEST(PathWalk, FindsTheFolderAndNameTheWriterReplaces) {
         const char* folder = "";  // under the test's folder
         const char* name = "";
         bool exists = false;
+        // The link that leads nowhere and is the place, or that cannot be followed.
+        const char* link = "";
     };
     const auto none = [](const TempFolder&) {};
     const auto page = [](const TempFolder& at) { at.write("page.html", "old"); };
@@ -93,7 +97,35 @@ TEST(PathWalk, FindsTheFolderAndNameTheWriterReplaces) {
          "in/real.html", Stop::None, 0, "/sub", "real.html", true},
         {"a link whose target is missing",
          [](const TempFolder& at) { fs::create_symlink("gone.html", at.file("link")); }, "link",
-         Stop::None, 0, "", "link", false},
+         Stop::None, 0, "", "link", false, "link"},
+        {"a chain whose last target is missing",
+         [&](const TempFolder& at) {
+             sub(at);
+             fs::create_symlink("sub/gone.html", at.file("next"));
+             fs::create_symlink("next", at.file("link"));
+         },
+         "link", Stop::None, 0, "", "link", false, "link"},
+        {"a link through a missing folder",
+         [](const TempFolder& at) { fs::create_symlink("none/page.html", at.file("link")); },
+         "link", Stop::Link, ENOENT, "", "", false, "link"},
+        {"a link through a file used as a folder",
+         [&](const TempFolder& at) {
+             page(at);
+             fs::create_symlink("page.html/x.html", at.file("link"));
+         },
+         "link", Stop::Link, ENOTDIR, "", "", false, "link"},
+        {"a chain whose last link leads through a missing folder",
+         [](const TempFolder& at) {
+             fs::create_symlink("none/page.html", at.file("next"));
+             fs::create_symlink("next", at.file("link"));
+         },
+         "link", Stop::Link, ENOENT, "", "", false, "next"},
+        {"a loop",
+         [](const TempFolder& at) {
+             fs::create_symlink("link", at.file("next"));
+             fs::create_symlink("next", at.file("link"));
+         },
+         "link", Stop::Link, ELOOP, "", "", false, "next"},
         {"a folder", sub, "sub/", Stop::Folder, EISDIR},
         {"a folder through \"..\"", sub, "sub/..", Stop::Folder, EISDIR},
         {"a missing folder", none, "none/page.html", Stop::System, ENOENT},
@@ -108,9 +140,15 @@ TEST(PathWalk, FindsTheFolderAndNameTheWriterReplaces) {
         EXPECT_EQ(found, c.stop == Stop::None);
         EXPECT_EQ(walk.stopped(), c.stop);
         EXPECT_EQ(walk.failedErrno(), c.err);
+        const std::string link = fs::canonical(dir.path()).string() + "/" + c.link;
+        if (c.stop == Stop::Link) {
+            EXPECT_EQ(walk.reason(), "the symbolic link \"" + link + "\" cannot be followed: " +
+                                         std::generic_category().message(c.err));
+        }
         if (!found) {
             continue;
         }
+        EXPECT_EQ(walk.danglingLink(), *c.link != '\0' ? link : "");
         const std::string folder = fs::canonical(dir.path()).string() + c.folder;
         EXPECT_EQ(walk.folder(), folder);
         EXPECT_EQ(walk.name(), c.name);

@@ -21,15 +21,18 @@ namespace tess {
 // writer's mark proves its own (see AbandonedFiles).
 // The new file keeps the replaced one's permissions and owner. A symbolic link is followed, each
 // link of a chain and each link on the way to a folder judged by judgeLink(): the file it points
-// at is replaced and the link stays. A link that may not be followed refuses the open before
-// anything is made. A link that leads nowhere is replaced itself. A pipe, device or socket at the
+// at is replaced and the link stays. A link that may not be followed, or that cannot be (no right
+// to enter a folder on the way, a missing folder, a loop), refuses the open before anything is
+// made and stays. A link that leads nowhere (its target is missing in a folder that is there) is
+// replaced itself. A pipe, device or socket at the
 // path is written into instead, since replacing it would destroy the node; a pipe that nobody reads
 // fails the open at once instead of waiting for a reader.
 //
 // Errors carry the code for the system's reason and read `Cannot write "<path>": <reason>`; a
-// refused link's reason names the link, its owner and why its folder does not vouch for it.
-// Callers that word their own messages read failedStep() and failedErrno(), and keep the reason
-// of a refused link (Step::Link), which no errno tells.
+// refused link's reason names the link, its owner and why its folder does not vouch for it, and a
+// link that cannot be followed or replaced is named beside the system's reason. Callers that word
+// their own messages read failedStep() and failedErrno(), and keep the reason of a failure at a
+// link (Step::Link), which no errno tells.
 class AtomicFile {
   public:
     // What the last failure was doing.
@@ -42,7 +45,8 @@ class AtomicFile {
         Create,    // the new file beside the target could not be made
         Write,     // writing or closing failed, or nothing was open
         Rename,    // the new file could not take the target's place
-        Link,      // a symbolic link on the way may not be followed
+        Link,      // a symbolic link on the way may not or cannot be followed, or one that
+                   // leads nowhere could not be replaced: the reason names it
     };
 
     // Whether a symbolic link may be followed (see PathWalk::judgeLink()).
@@ -106,6 +110,7 @@ class AtomicFile {
     enum class Kind { None, Special, Anonymous, Named };
 
     Error fail(Step step, int err);
+    Error failAtLink(Step step, int err);
     Status resolve(const std::string& path, struct stat& entry, bool& exists);
     Status openSpecial();
     int createNamed();
@@ -118,6 +123,7 @@ class AtomicFile {
     std::string folder_;  // that folder's name
     std::string target_;  // the name of that file in its folder
     std::string temp_;    // the new file's name in that folder while it has one
+    std::string danglingLink_;  // target_ as a link that leads nowhere, for messages
     int fd_ = -1;
     // target_ is the named file's own link, which only the system can follow (see PathWalk).
     bool followNamed_ = false;

@@ -13,8 +13,11 @@ namespace tess {
 // by judgeLink() in the folder it stands in (the folder itself as reached, so a folder reached
 // through links is judged by what it is) and its target walked in its place. A link on the way to
 // the named file's folder must pass. A chain of links at the named file itself must pass only
-// where it leads to something; one that leads nowhere (a missing target, a loop) is not followed,
-// and the place is its first link's, which the writer then replaces.
+// where it leads to something; one whose target is missing in a folder that is there leads
+// nowhere and is not followed: the place is its first link's, which the writer then replaces. Any
+// other failure to follow that chain (no right to enter a folder on the way, a missing folder, a
+// file used as a folder, a loop) stops the walk for the system's reason and names the link, which
+// is kept, as the system would keep it.
 class PathWalk {
   public:
     // Whether a symbolic link may be followed: one of this user or of root always; another user's
@@ -30,7 +33,7 @@ class PathWalk {
         None,
         Folder,  // the path names a folder
         System,  // a part could not be reached, for the system's reason failedErrno()
-        Link,    // a symbolic link may not be followed: reason() names it and tells why
+        Link,    // a symbolic link may not or cannot be followed: reason() names it and tells why
     };
 
     // `user` is whom the links are judged for.
@@ -44,7 +47,7 @@ class PathWalk {
 
     Stop stopped() const { return stopped_; }
     int failedErrno() const { return failedErrno_; }
-    // The reason of a refused link, without the path that was walked.
+    // Where the walk stopped at a link, why, without the path that was walked.
     const std::string& reason() const { return reason_; }
 
     // The place: the folder's descriptor (the walk's until taken), its name as the system tells it,
@@ -57,6 +60,9 @@ class PathWalk {
     bool exists() const { return exists_; }
     const struct stat& entry() const { return entry_; }
     bool systemFollows() const { return systemFollows_; }
+    // The named file's own link, as the system names it, where it leads nowhere and the place is
+    // its own; empty otherwise.
+    const std::string& danglingLink() const { return danglingLink_; }
 
   private:
     bool fail(Stop stop, int err);
@@ -73,6 +79,7 @@ class PathWalk {
     bool exists_ = false;
     struct stat entry_ {};
     bool systemFollows_ = false;
+    std::string danglingLink_;
 };
 
 }  // namespace tess
