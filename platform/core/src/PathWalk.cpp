@@ -84,6 +84,10 @@ PathWalk::LinkVerdict PathWalk::judgeLink(uid_t linkOwner, uid_t folderOwner, mo
     return linkOwner == folderOwner ? LinkVerdict::Follow : LinkVerdict::NotFolderOwners;
 }
 
+bool PathWalk::mayWriteInto(uid_t nodeOwner, uid_t folderOwner, mode_t folderMode, uid_t user) {
+    return judgeLink(nodeOwner, folderOwner, folderMode, user) != LinkVerdict::FolderOpenToOthers;
+}
+
 int PathWalk::takeFolder() {
     return std::exchange(dirFd_, -1);
 }
@@ -109,6 +113,19 @@ void PathWalk::refuse(const std::string& folder, const std::string& link,
                std::to_string(folderInfo.st_uid) + ")";
     }
     reason_ = why + ", so it was not followed";
+}
+
+void PathWalk::refuseNode(const std::string& folder, const std::string& node,
+                          const struct stat& nodeInfo, const struct stat& folderInfo) {
+    const char* kind = S_ISFIFO(nodeInfo.st_mode)   ? "pipe"
+                       : S_ISSOCK(nodeInfo.st_mode) ? "socket"
+                                                    : "device";
+    std::array<char, 8> mode{};
+    std::snprintf(mode.data(), mode.size(), "%04o", folderInfo.st_mode & 07777);
+    reason_ = std::string("the ") + kind + " \"" + node + "\" belongs to another user (uid " +
+              std::to_string(nodeInfo.st_uid) + ") and stands in \"" + folder +
+              "\", a folder others may write (mode " + mode.data() +
+              "), so nothing was written into it";
 }
 
 bool PathWalk::walk(const std::string& path) {
@@ -260,6 +277,21 @@ bool PathWalk::walk(const std::string& path) {
         if (refused) {
             ::close(dir);
             return fail(Stop::Link, EACCES);
+        }
+        if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode) ||
+            S_ISBLK(info.st_mode)) {
+            struct stat folderInfo {};
+            if (::fstat(dir, &folderInfo) != 0) {
+                const int err = errno;
+                ::close(dir);
+                return fail(Stop::System, err);
+            }
+            if (!mayWriteInto(info.st_uid, folderInfo.st_uid, folderInfo.st_mode, user_)) {
+                const std::string folder = folderName(dir, walked);
+                ::close(dir);
+                refuseNode(folder, joinName(folder, part), info, folderInfo);
+                return fail(Stop::Link, EACCES);
+            }
         }
         exists_ = true;
         entry_ = info;

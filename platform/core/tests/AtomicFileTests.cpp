@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -758,6 +759,79 @@ TEST(AtomicFile, AStrangersDanglingLinkTheSystemKeepsIsNamed) {
         }
         EXPECT_EQ(left, std::vector<std::string>{"page.html"});
     }
+}
+
+// A pipe at the page's name is written into, unless another user may have put it there as a trap
+// for the bytes: theirs, in a folder others may write.
+TEST(AtomicFile, AStrangersPipeWhereOthersMayWriteIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        const char* folder;
+        mode_t folderMode;
+        bool strangers;
+        bool written;
+    };
+    const Case cases[] = {
+        {"own pipe in a shared folder", "shared", 0777, false, true},
+        {"own pipe in a sticky shared folder", "shared", 01777, false, true},
+        {"stranger's pipe in a shared folder", "shared", 0777, true, false},
+        {"stranger's pipe in a sticky shared folder", "shared", 01777, true, false},
+        {"stranger's pipe in a folder its group may write", "team", 0770, true, false},
+        {"stranger's pipe in a folder only its owner may write", "private", 0755, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlantedLinks at;
+        const std::string folder = at.file(c.folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const std::string pipe = folder + "/page.html";
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(pipe.c_str(), 0666), 0);
+        if (c.strangers && PlantedLinks::asRoot()) {
+            ASSERT_EQ(::lchown(pipe.c_str(), PlantedLinks::kStranger, PlantedLinks::kStranger), 0);
+        }
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        AtomicFile file(NewFile::AnonymousWherePossible,
+                        c.strangers ? PlantedLinks::writerForStrangers() : ::geteuid());
+        Status status = file.open(pipe);
+        if (status.ok()) {
+            status = file.write("page");
+        }
+        if (status.ok()) {
+            status = file.commit();
+        }
+        std::array<char, 16> got{};
+        const ssize_t read = ::read(reader, got.data(), got.size());
+        ::close(reader);
+        if (c.written) {
+            ASSERT_TRUE(status.ok()) << status.error().reason;
+            EXPECT_EQ(std::string(got.data(), read > 0 ? static_cast<std::size_t>(read) : 0),
+                      "page");
+        } else {
+            ASSERT_FALSE(status.ok());
+            EXPECT_LE(read, 0) << "nothing is written";
+            EXPECT_EQ(file.failedStep(), Step::Link);
+            EXPECT_EQ(file.failedErrno(), EACCES);
+            EXPECT_EQ(status.error().code, errc::PermissionDenied);
+            struct stat info {};
+            ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+            std::array<char, 8> mode{};
+            std::snprintf(mode.data(), mode.size(), "%04o", c.folderMode);
+            EXPECT_EQ(status.error().reason,
+                      "Cannot write \"" + pipe + "\": the pipe \"" + pipe +
+                          "\" belongs to another user (uid " + std::to_string(info.st_uid) +
+                          ") and stands in \"" + folder + "\", a folder others may write (mode " +
+                          mode.data() + "), so nothing was written into it");
+        }
+        EXPECT_EQ(at.newFilesLeft(), std::vector<std::string>{});
+    }
+
+    // Root's devices are written into as ever, whoever the writer writes for.
+    AtomicFile null(NewFile::AnonymousWherePossible, PlantedLinks::writerForStrangers());
+    ASSERT_TRUE(null.open("/dev/null").ok());
+    ASSERT_TRUE(null.write("page").ok());
+    EXPECT_TRUE(null.commit().ok());
 }
 
 }  // namespace

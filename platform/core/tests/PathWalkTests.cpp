@@ -57,6 +57,35 @@ TEST(PathWalk, ALinkIsFollowedWhenItsOwnerOrItsFolderVouchesForIt) {
     }
 }
 
+TEST(PathWalk, APipeSocketOrDeviceIsWrittenIntoUnlessAnotherUsersWhereOthersMayWrite) {
+    constexpr uid_t kUs = 1000;
+    constexpr uid_t kOther = 1001;
+    struct Case {
+        const char* what;
+        uid_t nodeOwner;
+        uid_t folderOwner;
+        mode_t folderMode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"ours, in a sticky shared folder", kUs, 0, 01777, true},
+        {"ours, in a folder anyone may write", kUs, kOther, 0777, true},
+        {"root's, in a sticky shared folder", 0, 0, 01777, true},
+        {"root's, in root's private folder (/dev/null)", 0, 0, 0755, true},
+        {"another's, in a sticky shared folder", kOther, 0, 01777, false},
+        {"another's, in its own sticky shared folder", kOther, kOther, 01777, false},
+        {"another's, in a folder its group may write", kOther, kOther, 0770, false},
+        {"another's, in its own private folder", kOther, kOther, 0755, true},
+        // Another user's terminal, reached through /dev/stdout after a change of user.
+        {"another's, in root's private folder", kOther, 0, 0755, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathWalk::mayWriteInto(c.nodeOwner, c.folderOwner, S_IFDIR | c.folderMode, kUs),
+                  c.written)
+            << c.what;
+    }
+}
+
 // Where a path of the user's own links and folders leads: the folder (under the test's folder) and
 // the name the writer replaces, or why there is none.
 TEST(PathWalk, FindsTheFolderAndNameTheWriterReplaces) {

@@ -24,9 +24,10 @@ namespace tess {
 // at is replaced and the link stays. A link that may not be followed, or that cannot be (no right
 // to enter a folder on the way, a missing folder, a loop), refuses the open before anything is
 // made and stays. A link that leads nowhere (its target is missing in a folder that is there) is
-// replaced itself. A pipe, device or socket at the
-// path is written into instead, since replacing it would destroy the node; a pipe that nobody reads
-// fails the open at once instead of waiting for a reader.
+// replaced itself. A pipe, device or socket at the path is written into instead, since replacing
+// it would destroy the node, unless it is another user's in a folder others may write
+// (PathWalk::mayWriteInto()); a pipe that nobody reads fails the open at once instead of waiting
+// for a reader.
 //
 // Errors carry the code for the system's reason and read `Cannot write "<path>": <reason>`; a
 // refused link's reason names the link, its owner and why its folder does not vouch for it, and a
@@ -46,7 +47,8 @@ class AtomicFile {
         Write,     // writing or closing failed, or nothing was open
         Rename,    // the new file could not take the target's place
         Link,      // a symbolic link on the way may not or cannot be followed, or one that
-                   // leads nowhere could not be replaced: the reason names it
+                   // leads nowhere could not be replaced, or another user's pipe, socket or
+                   // device may not be written into: the reason names it
     };
 
     // Whether a symbolic link may be followed (see PathWalk::judgeLink()).

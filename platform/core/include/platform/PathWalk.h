@@ -17,7 +17,8 @@ namespace tess {
 // nowhere and is not followed: the place is its first link's, which the writer then replaces. Any
 // other failure to follow that chain (no right to enter a folder on the way, a missing folder, a
 // file used as a folder, a loop) stops the walk for the system's reason and names the link, which
-// is kept, as the system would keep it.
+// is kept, as the system would keep it. A pipe, socket or device at the end is judged by
+// mayWriteInto().
 class PathWalk {
   public:
     // Whether a symbolic link may be followed: one of this user or of root always; another user's
@@ -28,12 +29,20 @@ class PathWalk {
     enum class LinkVerdict { Follow, FolderOpenToOthers, NotFolderOwners };
     static LinkVerdict judgeLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t user);
 
+    // Whether a pipe, socket or device at the path may be written into: by the rule for links,
+    // except that one of another user in a folder nobody but its owner may write stays writable,
+    // since it is the folder's owner or root who put it there (another user's terminal that
+    // /dev/stdout leads to after a change of user is one). In a folder others may write it
+    // could be anyone's trap for the bytes.
+    static bool mayWriteInto(uid_t nodeOwner, uid_t folderOwner, mode_t folderMode, uid_t user);
+
     // Why a walk found no place to write.
     enum class Stop {
         None,
         Folder,  // the path names a folder
         System,  // a part could not be reached, for the system's reason failedErrno()
-        Link,    // a symbolic link may not or cannot be followed: reason() names it and tells why
+        Link,    // a symbolic link may not or cannot be followed, or a pipe, socket or device may
+                 // not be written into: reason() names it and tells why
     };
 
     // `user` is whom the links are judged for.
@@ -68,6 +77,8 @@ class PathWalk {
     bool fail(Stop stop, int err);
     void refuse(const std::string& folder, const std::string& link, const struct stat& linkInfo,
                 const struct stat& folderInfo, LinkVerdict verdict);
+    void refuseNode(const std::string& folder, const std::string& node, const struct stat& nodeInfo,
+                    const struct stat& folderInfo);
 
     uid_t user_;
     Stop stopped_ = Stop::None;
