@@ -96,6 +96,17 @@ int AtomicFile::writeAll(int fd, std::string_view first, std::string_view second
     return 0;
 }
 
+mode_t AtomicFile::newFileMode(mode_t replaced, bool ownerKept, bool groupKept, mode_t umask) {
+    if (!ownerKept) {
+        return 0666 & ~umask;
+    }
+    if (groupKept) {
+        return replaced & 07777;
+    }
+    // The group's bits were meant for another group: the new one gets no more than anyone.
+    return (replaced & 07707 & ~S_ISGID) | (replaced & 070 & ((replaced & 07) << 3));
+}
+
 AtomicFile::AtomicFile(NewFile newFile) : AtomicFile(newFile, ::geteuid()) {}
 
 AtomicFile::~AtomicFile() {
@@ -223,8 +234,14 @@ Status AtomicFile::open(const std::string& path) {
     (void)::flock(fd_, LOCK_EX | LOCK_NB);
     if (exists) {
         // The owner first (where the system lets us): a change of owner can clear the set-id bits.
-        (void)::fchown(fd_, existing.st_uid, existing.st_gid);
-        (void)::fchmod(fd_, existing.st_mode & 07777);
+        struct stat made {};
+        bool known = ::fstat(fd_, &made) == 0;
+        if (known && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid)) {
+            (void)::fchown(fd_, existing.st_uid, existing.st_gid);
+            known = ::fstat(fd_, &made) == 0;
+        }
+        (void)::fchmod(fd_, newFileMode(existing.st_mode, known && made.st_uid == existing.st_uid,
+                                        known && made.st_gid == existing.st_gid, currentUmask()));
     } else if (kind_ == Kind::Named) {
         (void)::fchmod(fd_, 0666 & ~currentUmask());
     }

@@ -834,5 +834,77 @@ TEST(AtomicFile, AStrangersPipeWhereOthersMayWriteIsRefusedBeforeAnythingIsWritt
     EXPECT_TRUE(null.commit().ok());
 }
 
+TEST(AtomicFile, ANewFileKeepsTheReplacedOnesModeOnlyWhereItKeepsItsOwner) {
+    struct Case {
+        const char* what;
+        mode_t replaced;
+        bool ownerKept;
+        bool groupKept;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"own private file", 0600, true, true, 0600},
+        {"own file its group may write", 0664, true, true, 0664},
+        {"anyone's, replaced by root, every bit", 06750, true, true, 06750},
+        {"another user's file anyone may write", 0666, false, false, 0644},
+        {"another user's private file", 0600, false, false, 0644},
+        {"another user's file with set-user-ID", 04777, false, true, 0644},
+        {"own file of a group not the user's", 02660, true, false, 0600},
+        {"own file of a group not the user's, others may read", 0664, true, false, 0644},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AtomicFile::newFileMode(S_IFREG | c.replaced, c.ownerKept, c.groupKept, 022),
+                  c.mode)
+            << c.what;
+    }
+}
+
+// Another user put a file anyone may write at the user's page name: the user's page takes the
+// place of it with the user's own mode, so that its planter cannot edit the page.
+TEST(AtomicFile, AFileAnotherUserPlantedGivesTheNewFileNeitherItsModeNorItsOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user and save as a third";
+    }
+    constexpr uid_t kPlanter = 65533;
+    constexpr uid_t kUser = 65534;
+    TempFolder dir("tess-atomic");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"planted, anyone may write", kPlanter, 0666, 0640},
+        {"the user's own, private", kUser, 0600, 0600},
+        {"the user's own, others may read", kUser, 0644, 0644},
+    };
+    TempFolder probe("tess-atomic");
+    for (NewFile kind : newFileKinds(probe.path())) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + kindName(kind));
+            const std::string path = shared + "/page.html";
+            writeFileContents(path, "old");
+            ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+            const mode_t mask = ::umask(027);
+            const std::string told = saveAs(kUser, path, kind);
+            ::umask(mask);
+            EXPECT_EQ(told, "saved");
+            struct stat info {};
+            ASSERT_EQ(::stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, kUser);
+            EXPECT_EQ(info.st_gid, kUser);
+            EXPECT_EQ(info.st_mode & 07777, c.after);
+            EXPECT_EQ(readFileContents(path), "new");
+            fs::remove(path);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tess

@@ -19,15 +19,15 @@ namespace tess {
 // killed leaves nothing behind. Elsewhere the new file has that name from the start, made for its
 // owner alone, and each open removes what killed writers of the same target left, which the
 // writer's mark proves its own (see AbandonedFiles).
-// The new file keeps the replaced one's permissions and owner. A symbolic link is followed, each
-// link of a chain and each link on the way to a folder judged by judgeLink(): the file it points
-// at is replaced and the link stays. A link that may not be followed, or that cannot be (no right
-// to enter a folder on the way, a missing folder, a loop), refuses the open before anything is
-// made and stays. A link that leads nowhere (its target is missing in a folder that is there) is
-// replaced itself. A pipe, device or socket at the path is written into instead, since replacing
-// it would destroy the node, unless it is another user's in a folder others may write
-// (PathWalk::mayWriteInto()); a pipe that nobody reads fails the open at once instead of waiting
-// for a reader.
+// The new file keeps the replaced one's permissions and owner where it can keep the owner (see
+// newFileMode()). A symbolic link is followed, each link of a chain and each link on the way to a
+// folder judged by judgeLink(): the file it points at is replaced and the link stays. A link that
+// may not be followed, or that cannot be (no right to enter a folder on the way, a missing folder,
+// a loop), refuses the open before anything is made and stays. A link that leads nowhere (its
+// target is missing in a folder that is there) is replaced itself. A pipe, device or socket at the
+// path is written into instead, since replacing it would destroy the node, unless it is another
+// user's in a folder others may write (PathWalk::mayWriteInto()); a pipe that nobody reads fails
+// the open at once instead of waiting for a reader.
 //
 // Errors carry the code for the system's reason and read `Cannot write "<path>": <reason>`; a
 // refused link's reason names the link, its owner and why its folder does not vouch for it, and a
@@ -91,6 +91,13 @@ class AtomicFile {
     // The error code for a create, write or rename that failed with `err`; the other writers of
     // files use it too, so one failure gets one code everywhere.
     static int errorCode(int err);
+    // The mode of a new file that replaces one of mode `replaced`: that mode where the new file
+    // kept the replaced one's owner and group (the user's own file, or any for root), since the
+    // owner chose it; where the owner is kept but not the group, that mode without set-group-ID
+    // and with the group's rights cut to others'; else, where another user's file is replaced
+    // and that user could have chosen the mode to reach the new file, the usual mode of the
+    // user's new files.
+    static mode_t newFileMode(mode_t replaced, bool ownerKept, bool groupKept, mode_t umask);
     // Writes every byte of `first`, then of `second`, retrying short and interrupted writes.
     // Returns 0 or the errno of the failure.
     static int writeAll(int fd, std::string_view first, std::string_view second = {});
