@@ -95,10 +95,14 @@ Status PageFile::commit() {
     if (!file_.isOpen()) {
         return failure("Cannot write", EBADF);
     }
-    const bool saved = file_.write(pending_).ok() && file_.commit().ok();
+    Status saved = file_.write(pending_);
+    if (saved) {
+        saved = file_.commit();
+    }
     pending_.clear();
     if (!saved) {
-        return fileFailure();
+        // A link the new file could not replace is named in the writer's own reason.
+        return file_.failedStep() == AtomicFile::Step::Link ? saved.error() : fileFailure();
     }
     return {};
 }

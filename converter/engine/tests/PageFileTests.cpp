@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 
@@ -171,6 +173,55 @@ TEST(PageFileTest, AnotherUsersLinkInASharedFolderIsRefusedNamingItAndTheReason)
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"mine.html", "shared"}));
         EXPECT_TRUE(std::filesystem::is_symlink(link));
     }
+}
+
+// The system keeps another user's link that leads nowhere in a sticky shared folder: the page's
+// message says which link stood in the way, not only "Operation not permitted".
+TEST(PageFileTest, ALinkTheSystemWillNotLetThePageReplaceIsNamed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a link to another user and save as a third";
+    }
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0711), 0);
+    const std::string shared = folder.file("shared");
+    const std::string link = shared + "/page.html";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::filesystem::create_symlink(shared + "/gone.html", link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe(ends.data()), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65533, 65533, 65533) != 0 ||
+            ::setresuid(65533, 65533, 65533) != 0) {
+            std::_Exit(1);
+        }
+        PageFile file;
+        Status saved = file.open(link);
+        if (saved.ok()) {
+            saved = file.write("<html></html>");
+        }
+        if (saved.ok()) {
+            saved = file.commit();
+        }
+        const std::string told = saved.ok() ? "saved" : saved.error().reason;
+        std::_Exit(::write(ends[1], told.data(), told.size()) == static_cast<ssize_t>(told.size())
+                       ? 0
+                       : 1);
+    }
+    ::close(ends[1]);
+    std::array<char, 1024> told{};
+    const ssize_t size = ::read(ends[0], told.data(), told.size());
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(std::string(told.data(), static_cast<std::size_t>(size)),
+              "Cannot write \"" + link + "\": the symbolic link \"" + link +
+                  "\" leads nowhere and could not be replaced: Operation not permitted");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST(PageFileTest, TheLongestNameAFolderTakesIsWritten) {

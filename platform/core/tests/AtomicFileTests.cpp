@@ -1,13 +1,16 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/AbandonedFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ReadOnlyMount.h"
@@ -85,6 +89,22 @@ mode_t modeOf(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
+constexpr const char* kNoAttributes =
+    "the file system of the temporary folder keeps no user extended attributes, so no leftover "
+    "can carry the writer's mark";
+
+// Whether the file has the mark the writer gives its new files.
+bool hasMark(const std::string& path) {
+    return ::getxattr(path.c_str(), AbandonedFiles::kMark, nullptr, 0) >= 0;
+}
+
+bool keepsUserAttributes(const TempFolder& dir) {
+    const std::string probe = dir.write(".probe", "");
+    const bool kept = ::setxattr(probe.c_str(), "user.tessaryn.probe", "1", 1, 0) == 0;
+    fs::remove(probe);
+    return kept;
+}
+
 // Sets the file's times (not following a link) to `seconds` ago.
 void makeOld(const std::string& path, long seconds) {
     const timespec then{std::time(nullptr) - seconds, 0};
@@ -111,8 +131,12 @@ TEST(AtomicFile, StreamsPiecesAndReplacesTheTargetOnlyOnCommit) {
         const std::vector<std::string> during = dir.names();
         if (kind == NewFile::Named) {
             ASSERT_EQ(during.size(), 2u);
-            EXPECT_TRUE(std::regex_match(during[1], std::regex(R"(~page\.html\.[0-9a-f]{8})")))
+            EXPECT_TRUE(
+                std::regex_match(during[1], std::regex(R"(~page\.html\.tessaryn-[0-9a-f]{16})")))
                 << during[1];
+            if (keepsUserAttributes(dir)) {
+                EXPECT_TRUE(hasMark(dir.file(during[1])));
+            }
         } else {
             EXPECT_EQ(during, std::vector<std::string>{"page.html"});
         }
@@ -121,6 +145,9 @@ TEST(AtomicFile, StreamsPiecesAndReplacesTheTargetOnlyOnCommit) {
         EXPECT_FALSE(file.isOpen());
         EXPECT_EQ(readFileContents(path), "abcd" + big + "e");
         EXPECT_EQ(dir.names(), std::vector<std::string>{"page.html"});
+        // The writer's mark is for the clean-up of what a killed writer left: the page in its
+        // place carries none.
+        EXPECT_FALSE(hasMark(path));
     }
 }
 
@@ -205,9 +232,14 @@ TEST(AtomicFile, AWriterKilledHalfWayLeavesTheOldFileAndNothingThatOutlivesTheNe
             continue;
         }
         // Without anonymous files the dead writer's file stays, until a later write of the same
-        // target finds it abandoned: nobody holds it and nobody has written it for a while.
+        // target finds it abandoned: it has the writer's mark, nobody holds it and nobody has
+        // written it for a while.
         ASSERT_EQ(left.size(), 2u);
         const std::string stale = dir.file(left[1]);
+        if (!keepsUserAttributes(dir)) {
+            GTEST_SKIP() << kNoAttributes;
+        }
+        EXPECT_TRUE(hasMark(stale));
         AtomicFile soon(kind);
         ASSERT_TRUE(soon.open(path).ok());
         soon.discard();
@@ -223,80 +255,6 @@ TEST(AtomicFile, AWriterKilledHalfWayLeavesTheOldFileAndNothingThatOutlivesTheNe
     }
 }
 
-TEST(AtomicFile, OnlyItsOwnAbandonedFilesForTheSameTargetAreRemoved) {
-    constexpr long kOld = AtomicFile::kAbandonedAfterSeconds + 60;
-    struct Case {
-        const char* what;
-        const char* name;
-        std::function<void(const std::string& path)> make;
-        bool removed;
-    };
-    const auto oldFile = [](const std::string& path) {
-        writeFileContents(path, "left");
-        makeOld(path, kOld);
-    };
-    const std::vector<Case> cases = {
-        {"abandoned", "~page.html.0123abcd", oldFile, true},
-        {"written a moment ago", "~page.html.0123abcd",
-         [](const std::string& path) { writeFileContents(path, "left"); }, false},
-        {"another target's", "~other.html.0123abcd", oldFile, false},
-        {"upper-case digits", "~page.html.0123ABCD", oldFile, false},
-        {"seven digits", "~page.html.0123abc", oldFile, false},
-        {"nine digits", "~page.html.0123abcde", oldFile, false},
-        {"no tilde", "page.html.0123abcd", oldFile, false},
-        {"a link to an old file", "~page.html.0123abcd",
-         [&](const std::string& path) {
-             oldFile(path + "-target");
-             fs::create_symlink(path + "-target", path);
-             makeOld(path, kOld);
-         },
-         false},
-        {"a folder", "~page.html.0123abcd",
-         [](const std::string& path) {
-             fs::create_directory(path);
-             makeOld(path, kOld);
-         },
-         false},
-        {"a pipe", "~page.html.0123abcd",
-         [](const std::string& path) {
-             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-             makeOld(path, kOld);
-         },
-         false},
-        {"a file with a second name", "~page.html.0123abcd",
-         [&](const std::string& path) {
-             oldFile(path);
-             fs::create_hard_link(path, path + "-second");
-         },
-         false},
-    };
-    for (const Case& c : cases) {
-        TempFolder dir("tess-atomic");
-        const std::string path = dir.file(c.name);
-        c.make(path);
-        const std::vector<std::string> before = dir.names();
-        AtomicFile::removeAbandoned(dir.path(), "page.html");
-        std::vector<std::string> expected = before;
-        if (c.removed) {
-            std::erase(expected, c.name);
-        }
-        EXPECT_EQ(dir.names(), expected) << c.what;
-    }
-
-    // A writer that still holds its file, however long it has not written.
-    TempFolder dir("tess-atomic");
-    const std::string held = dir.file("~page.html.0123abcd");
-    oldFile(held);
-    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    AtomicFile::removeAbandoned(dir.path(), "page.html");
-    EXPECT_TRUE(fs::exists(held));
-    ::close(fd);
-    AtomicFile::removeAbandoned(dir.path(), "page.html");
-    EXPECT_FALSE(fs::exists(held));
-}
-
 TEST(AtomicFile, WithAnonymousFilesTheFirstWriteInAFolderRemovesWhatOlderWritersLeft) {
     TempFolder dir("tess-atomic");
     if (!hasAnonymousFiles(dir.path())) {
@@ -306,39 +264,30 @@ TEST(AtomicFile, WithAnonymousFilesTheFirstWriteInAFolderRemovesWhatOlderWriters
     for (const char* name : {"page.html", "other.html"}) {
         writeFileContents(dir.file(name), "page");
     }
-    for (const char* name : {"~page.html.0123abcd", "~gone.html.0123abcd"}) {
+    const auto leftover = [&](const std::string& name, long age) {
         writeFileContents(dir.file(name), "left");
-        makeOld(dir.file(name), kOld);
+        return ::setxattr(dir.file(name).c_str(), AbandonedFiles::kMark, "1", 1, 0) == 0 &&
+               (makeOld(dir.file(name), age), true);
+    };
+    const char* const gone = "~gone.html.tessaryn-0123456789abcdef";
+    const char* const live = "~other.html.tessaryn-89abcdef01234567";
+    if (!leftover("~page.html.tessaryn-0123456789abcdef", kOld) || !leftover(gone, kOld) ||
+        !leftover(live, 0)) {
+        GTEST_SKIP() << kNoAttributes;
     }
-    writeFileContents(dir.file("~other.html.89abcdef"), "being written");
 
     AtomicFile file;
     ASSERT_TRUE(file.open(dir.file("new.html")).ok());
     file.discard();
     // The target that went away leaves its file to the user: nothing says it is ours.
-    EXPECT_EQ(dir.names(),
-              (std::vector<std::string>{"other.html", "page.html", "~gone.html.0123abcd",
-                                        "~other.html.89abcdef"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"other.html", "page.html", gone, live}));
 
     // Once per folder and run: a second write does not read the folder again.
-    writeFileContents(dir.file("~page.html.fedcba98"), "left");
-    makeOld(dir.file("~page.html.fedcba98"), kOld);
+    const char* const later = "~page.html.tessaryn-fedcba9876543210";
+    ASSERT_TRUE(leftover(later, kOld));
     ASSERT_TRUE(file.open(dir.file("page.html")).ok());
     file.discard();
-    EXPECT_TRUE(dir.has("~page.html.fedcba98"));
-}
-
-TEST(AtomicFile, AnotherUsersFileIsNeverRemoved) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "only root may give a file to another user";
-    }
-    TempFolder dir("tess-atomic");
-    const std::string path = dir.file("~page.html.0123abcd");
-    writeFileContents(path, "theirs");
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    makeOld(path, AtomicFile::kAbandonedAfterSeconds + 60);
-    AtomicFile::removeAbandoned(dir.path(), "page.html");
-    EXPECT_EQ(readFileContents(path), "theirs");
+    EXPECT_TRUE(dir.has(later));
 }
 
 TEST(AtomicFile, WhatIsNotCommittedLeavesTheTargetAndNothingElse) {
@@ -458,43 +407,6 @@ TEST(AtomicFile, KeepsTheOwnerAndEveryModeBitOfTheFileItReplaces) {
     EXPECT_EQ(info.st_gid, 65534u);
     EXPECT_EQ(info.st_mode & 07777, 06750u);
     EXPECT_EQ(readFileContents(path), "new");
-}
-
-TEST(AtomicFile, ALinkIsFollowedWhenItsOwnerOrItsFolderVouchesForIt) {
-    using Verdict = AtomicFile::LinkVerdict;
-    constexpr uid_t kUs = 1000;
-    constexpr uid_t kOther = 1001;
-    constexpr uid_t kThird = 1002;
-    struct Case {
-        const char* what;
-        uid_t linkOwner;
-        uid_t folderOwner;
-        mode_t folderMode;
-        Verdict verdict;
-    };
-    const Case cases[] = {
-        {"ours, in a folder anyone may write", kUs, kOther, 0777, Verdict::Follow},
-        {"ours, in a sticky shared folder", kUs, 0, 01777, Verdict::Follow},
-        {"root's, in a folder anyone may write", 0, kOther, 0777, Verdict::Follow},
-        {"another's, in its own private folder", kOther, kOther, 0755, Verdict::Follow},
-        {"another's, in its own folder without any rights", kOther, kOther, 0500, Verdict::Follow},
-        {"another's, in root's private folder", kOther, 0, 0755, Verdict::NotFolderOwners},
-        {"another's, in our private folder", kOther, kUs, 0700, Verdict::NotFolderOwners},
-        {"another's, in a folder others may write", kOther, kThird, 0777,
-         Verdict::FolderOpenToOthers},
-        {"another's, in its own folder others may write", kOther, kOther, 0757,
-         Verdict::FolderOpenToOthers},
-        {"another's, in a folder its group may write", kOther, kOther, 0775,
-         Verdict::FolderOpenToOthers},
-        {"another's, in a sticky shared folder", kOther, 0, 01777, Verdict::FolderOpenToOthers},
-        {"another's, in our folder our group may write", kOther, kUs, 0770,
-         Verdict::FolderOpenToOthers},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(AtomicFile::judgeLink(c.linkOwner, c.folderOwner, S_IFDIR | c.folderMode, kUs),
-                  c.verdict)
-            << c.what;
-    }
 }
 
 std::size_t openDescriptors() {
@@ -732,6 +644,266 @@ TEST(AtomicFile, AStrangersLinkIsRefusedBeforeAPipeOrDeviceBehindItIsOpened) {
     // Not "No such device or address": the pipe nobody reads was never opened.
     EXPECT_EQ(file.failedStep(), Step::Link) << status.error().reason;
     EXPECT_FALSE(file.isOpen());
+}
+
+// Saves "new" at `path` in a child process, as the user `uid` (group the same number) where the
+// test runs as root, else as the test's own user. Returns "saved", or the failure's step, errno
+// and reason.
+std::string saveAs(uid_t uid, const std::string& path, NewFile kind) {
+    std::array<int, 2> ends{};
+    if (::pipe(ends.data()) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+                                 ::setresuid(uid, uid, uid) != 0)) {
+            std::_Exit(1);
+        }
+        AtomicFile file(kind);
+        Status status = file.open(path);
+        if (status.ok()) {
+            status = file.write("new");
+        }
+        if (status.ok()) {
+            status = file.commit();
+        }
+        const std::string told = status.ok() ? "saved"
+                                             : std::to_string(static_cast<int>(file.failedStep())) +
+                                                   "|" + std::to_string(file.failedErrno()) + "|" +
+                                                   status.error().reason;
+        (void)AtomicFile::writeAll(ends[1], told);
+        std::_Exit(0);
+    }
+    ::close(ends[1]);
+    std::string told;
+    std::array<char, 512> buffer{};
+    for (ssize_t n; (n = ::read(ends[0], buffer.data(), buffer.size())) > 0;) {
+        told.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? told : "the child could not run";
+}
+
+std::string failure(Step step, int err, const std::string& reason) {
+    return std::to_string(static_cast<int>(step)) + "|" + std::to_string(err) + "|" + reason;
+}
+
+// The user's own link into a folder the user may not enter: the system would refuse to follow it
+// and keep it, and so does the writer, naming the link.
+TEST(AtomicFile, AnOwnLinkIntoAFolderTheUserMayNotEnterIsKeptAndNamed) {
+    constexpr uid_t kUser = 65534;
+    TempFolder dir("tess-atomic");
+    const std::string home = dir.file("home");
+    const std::string locked = dir.file("locked");
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(locked.c_str(), 0700), 0);
+    writeFileContents(locked + "/x.html", "locked");
+    const std::string link = home + "/lnk.html";
+    ASSERT_EQ(::symlink((locked + "/x.html").c_str(), link.c_str()), 0);
+    if (::geteuid() == 0) {
+        // The user's own folder and link; the locked folder stays root's.
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+        ASSERT_EQ(::chown(home.c_str(), kUser, kUser), 0);
+        ASSERT_EQ(::lchown(link.c_str(), kUser, kUser), 0);
+    } else {
+        ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    }
+    const std::string canonical = fs::canonical(home).string() + "/lnk.html";
+    TempFolder probe("tess-atomic");
+    for (NewFile kind : newFileKinds(probe.path())) {
+        SCOPED_TRACE(kindName(kind));
+        EXPECT_EQ(saveAs(kUser, link, kind),
+                  failure(Step::Link, EACCES,
+                          "Cannot write \"" + link + "\": the symbolic link \"" + canonical +
+                              "\" cannot be followed: Permission denied"));
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    ::chmod(locked.c_str(), 0700);
+    EXPECT_EQ(readFileContents(locked + "/x.html"), "locked");
+}
+
+// Another user's link that leads nowhere, in a shared folder with the sticky bit: the system does
+// not let the user replace it, and the message says which link stood in the way.
+TEST(AtomicFile, AStrangersDanglingLinkTheSystemKeepsIsNamed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a link to another user and save as a third";
+    }
+    constexpr uid_t kStranger = 65534;
+    constexpr uid_t kUser = 65533;
+    TempFolder dir("tess-atomic");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string link = shared + "/page.html";
+    ASSERT_EQ(::symlink((shared + "/gone.html").c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), kStranger, kStranger), 0);
+    const std::string canonical = fs::canonical(shared).string() + "/page.html";
+    TempFolder probe("tess-atomic");
+    for (NewFile kind : newFileKinds(probe.path())) {
+        SCOPED_TRACE(kindName(kind));
+        EXPECT_EQ(
+            saveAs(kUser, link, kind),
+            failure(Step::Link, EPERM,
+                    "Cannot write \"" + link + "\": the symbolic link \"" + canonical +
+                        "\" leads nowhere and could not be replaced: Operation not permitted"));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"shared"});
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(shared)) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, std::vector<std::string>{"page.html"});
+    }
+}
+
+// A pipe at the page's name is written into, unless another user may have put it there as a trap
+// for the bytes: theirs, in a folder others may write.
+TEST(AtomicFile, AStrangersPipeWhereOthersMayWriteIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        const char* folder;
+        mode_t folderMode;
+        bool strangers;
+        bool written;
+    };
+    const Case cases[] = {
+        {"own pipe in a shared folder", "shared", 0777, false, true},
+        {"own pipe in a sticky shared folder", "shared", 01777, false, true},
+        {"stranger's pipe in a shared folder", "shared", 0777, true, false},
+        {"stranger's pipe in a sticky shared folder", "shared", 01777, true, false},
+        {"stranger's pipe in a folder its group may write", "team", 0770, true, false},
+        {"stranger's pipe in a folder only its owner may write", "private", 0755, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlantedLinks at;
+        const std::string folder = at.file(c.folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const std::string pipe = folder + "/page.html";
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(pipe.c_str(), 0666), 0);
+        if (c.strangers && PlantedLinks::asRoot()) {
+            ASSERT_EQ(::lchown(pipe.c_str(), PlantedLinks::kStranger, PlantedLinks::kStranger), 0);
+        }
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        AtomicFile file(NewFile::AnonymousWherePossible,
+                        c.strangers ? PlantedLinks::writerForStrangers() : ::geteuid());
+        Status status = file.open(pipe);
+        if (status.ok()) {
+            status = file.write("page");
+        }
+        if (status.ok()) {
+            status = file.commit();
+        }
+        std::array<char, 16> got{};
+        const ssize_t read = ::read(reader, got.data(), got.size());
+        ::close(reader);
+        if (c.written) {
+            ASSERT_TRUE(status.ok()) << status.error().reason;
+            EXPECT_EQ(std::string(got.data(), read > 0 ? static_cast<std::size_t>(read) : 0),
+                      "page");
+        } else {
+            ASSERT_FALSE(status.ok());
+            EXPECT_LE(read, 0) << "nothing is written";
+            EXPECT_EQ(file.failedStep(), Step::Link);
+            EXPECT_EQ(file.failedErrno(), EACCES);
+            EXPECT_EQ(status.error().code, errc::PermissionDenied);
+            struct stat info {};
+            ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+            std::array<char, 8> mode{};
+            std::snprintf(mode.data(), mode.size(), "%04o", c.folderMode);
+            EXPECT_EQ(status.error().reason,
+                      "Cannot write \"" + pipe + "\": the pipe \"" + pipe +
+                          "\" belongs to another user (uid " + std::to_string(info.st_uid) +
+                          ") and stands in \"" + folder + "\", a folder others may write (mode " +
+                          mode.data() + "), so nothing was written into it");
+        }
+        EXPECT_EQ(at.newFilesLeft(), std::vector<std::string>{});
+    }
+
+    // Root's devices are written into as ever, whoever the writer writes for.
+    AtomicFile null(NewFile::AnonymousWherePossible, PlantedLinks::writerForStrangers());
+    ASSERT_TRUE(null.open("/dev/null").ok());
+    ASSERT_TRUE(null.write("page").ok());
+    EXPECT_TRUE(null.commit().ok());
+}
+
+TEST(AtomicFile, ANewFileKeepsTheReplacedOnesModeOnlyWhereItKeepsItsOwner) {
+    struct Case {
+        const char* what;
+        mode_t replaced;
+        bool ownerKept;
+        bool groupKept;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"own private file", 0600, true, true, 0600},
+        {"own file its group may write", 0664, true, true, 0664},
+        {"anyone's, replaced by root, every bit", 06750, true, true, 06750},
+        {"another user's file anyone may write", 0666, false, false, 0644},
+        {"another user's private file", 0600, false, false, 0644},
+        {"another user's file with set-user-ID", 04777, false, true, 0644},
+        {"own file of a group not the user's", 02660, true, false, 0600},
+        {"own file of a group not the user's, others may read", 0664, true, false, 0644},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AtomicFile::newFileMode(S_IFREG | c.replaced, c.ownerKept, c.groupKept, 022),
+                  c.mode)
+            << c.what;
+    }
+}
+
+// Another user put a file anyone may write at the user's page name: the user's page takes the
+// place of it with the user's own mode, so that its planter cannot edit the page.
+TEST(AtomicFile, AFileAnotherUserPlantedGivesTheNewFileNeitherItsModeNorItsOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user and save as a third";
+    }
+    constexpr uid_t kPlanter = 65533;
+    constexpr uid_t kUser = 65534;
+    TempFolder dir("tess-atomic");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"planted, anyone may write", kPlanter, 0666, 0640},
+        {"the user's own, private", kUser, 0600, 0600},
+        {"the user's own, others may read", kUser, 0644, 0644},
+    };
+    TempFolder probe("tess-atomic");
+    for (NewFile kind : newFileKinds(probe.path())) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + kindName(kind));
+            const std::string path = shared + "/page.html";
+            writeFileContents(path, "old");
+            ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+            const mode_t mask = ::umask(027);
+            const std::string told = saveAs(kUser, path, kind);
+            ::umask(mask);
+            EXPECT_EQ(told, "saved");
+            struct stat info {};
+            ASSERT_EQ(::stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, kUser);
+            EXPECT_EQ(info.st_gid, kUser);
+            EXPECT_EQ(info.st_mode & 07777, c.after);
+            EXPECT_EQ(readFileContents(path), "new");
+            fs::remove(path);
+        }
+    }
 }
 
 }  // namespace

@@ -6,27 +6,34 @@
 #include <string>
 #include <string_view>
 
+#include "platform/AbandonedFiles.h"
+#include "platform/PathWalk.h"
 #include "platform/Result.h"
 
 namespace tess {
 
 // A file written so that a failure never destroys what was there: the bytes go to a new file
 // beside the target, which takes the target's place only in commit(). Where the file system has
-// anonymous files the new file has no name until commit() gives it one ("~<name>.<8 hex digits>")
-// and at once renames it over the target, so a writer that is killed leaves nothing behind.
-// Elsewhere the new file has that name from the start, made for its owner alone, and each open
-// removes what killed writers of the same target left (see removeAbandoned()).
-// The new file keeps the replaced one's permissions and owner. A symbolic link is followed, each
-// link of a chain and each link on the way to a folder judged by judgeLink(): the file it points
-// at is replaced and the link stays. A link that may not be followed refuses the open before
-// anything is made. A link that leads nowhere is replaced itself. A pipe, device or socket at the
-// path is written into instead, since replacing it would destroy the node; a pipe that nobody reads
-// fails the open at once instead of waiting for a reader.
+// anonymous files the new file has no name until commit() gives it one
+// ("~<name>.tessaryn-<16 hex digits>") and at once renames it over the target, so a writer that is
+// killed leaves nothing behind. Elsewhere the new file has that name from the start, made for its
+// owner alone, and each open removes what killed writers of the same target left, which the
+// writer's mark proves its own (see AbandonedFiles).
+// The new file keeps the replaced one's permissions and owner where it can keep the owner (see
+// newFileMode()). A symbolic link is followed, each link of a chain and each link on the way to a
+// folder judged by judgeLink(): the file it points at is replaced and the link stays. A link that
+// may not be followed, or that cannot be (no right to enter a folder on the way, a missing folder,
+// a loop), refuses the open before anything is made and stays. A link that leads nowhere (its
+// target is missing in a folder that is there) is replaced itself. A pipe, device or socket at the
+// path is written into instead, since replacing it would destroy the node, unless it is another
+// user's in a folder others may write (PathWalk::mayWriteInto()); a pipe that nobody reads fails
+// the open at once instead of waiting for a reader.
 //
 // Errors carry the code for the system's reason and read `Cannot write "<path>": <reason>`; a
-// refused link's reason names the link, its owner and why its folder does not vouch for it.
-// Callers that word their own messages read failedStep() and failedErrno(), and keep the reason
-// of a refused link (Step::Link), which no errno tells.
+// refused link's reason names the link, its owner and why its folder does not vouch for it, and a
+// link that cannot be followed or replaced is named beside the system's reason. Callers that word
+// their own messages read failedStep() and failedErrno(), and keep the reason of a failure at a
+// link (Step::Link), which no errno tells.
 class AtomicFile {
   public:
     // What the last failure was doing.
@@ -39,16 +46,17 @@ class AtomicFile {
         Create,    // the new file beside the target could not be made
         Write,     // writing or closing failed, or nothing was open
         Rename,    // the new file could not take the target's place
-        Link,      // a symbolic link on the way may not be followed
+        Link,      // a symbolic link on the way may not or cannot be followed, or one that
+                   // leads nowhere could not be replaced, or another user's pipe, socket or
+                   // device may not be written into: the reason names it
     };
 
-    // Whether a symbolic link may be followed: one of this user or of root always; another user's
-    // only where nobody but its folder's owner may write the folder (its mode gives no write to
-    // group or others; ACLs are not read) and the link is that owner's. Otherwise whoever may
-    // write the folder could have put the link there to turn a write at its name into one of
-    // this user's own files.
-    enum class LinkVerdict { Follow, FolderOpenToOthers, NotFolderOwners };
-    static LinkVerdict judgeLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t user);
+    // Whether a symbolic link may be followed (see PathWalk::judgeLink()).
+    using LinkVerdict = PathWalk::LinkVerdict;
+    static LinkVerdict judgeLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode,
+                                 uid_t user) {
+        return PathWalk::judgeLink(linkOwner, folderOwner, folderMode, user);
+    }
 
     // Named: the new file always has its name from the start, as where the file system has no
     // anonymous files.
@@ -83,31 +91,35 @@ class AtomicFile {
     // The error code for a create, write or rename that failed with `err`; the other writers of
     // files use it too, so one failure gets one code everywhere.
     static int errorCode(int err);
+    // The mode of a new file that replaces one of mode `replaced`: that mode where the new file
+    // kept the replaced one's owner and group (the user's own file, or any for root), since the
+    // owner chose it; where the owner is kept but not the group, that mode without set-group-ID
+    // and with the group's rights cut to others'; else, where another user's file is replaced
+    // and that user could have chosen the mode to reach the new file, the usual mode of the
+    // user's new files.
+    static mode_t newFileMode(mode_t replaced, bool ownerKept, bool groupKept, mode_t umask);
     // Writes every byte of `first`, then of `second`, retrying short and interrupted writes.
     // Returns 0 or the errno of the failure.
     static int writeAll(int fd, std::string_view first, std::string_view second = {});
 
     // Removes from `folder` the new files that writers of the target `name` left when they were
-    // killed: only a plain file with a name this class gives that target, of this user, with no
-    // other link, that no writer holds (a writer locks its new file while it lives) and that
-    // nobody has written for kAbandonedAfterSeconds. Anything else is never touched. A writer
-    // without anonymous files calls it at each open.
-    static void removeAbandoned(const std::string& folder, const std::string& name);
+    // killed (see AbandonedFiles). A writer without anonymous files calls it at each open.
+    static void removeAbandoned(const std::string& folder, const std::string& name) {
+        AbandonedFiles::removeFor(folder, name);
+    }
     // The same for every target that is in the folder; a writer with anonymous files calls it at
     // its first open in a folder.
-    static void removeAbandonedBesideTargets(const std::string& folder);
-    static constexpr long kAbandonedAfterSeconds = 5 * 60;
+    static void removeAbandonedBesideTargets(const std::string& folder) {
+        AbandonedFiles::removeBesideTargets(folder);
+    }
+    static constexpr long kAbandonedAfterSeconds = AbandonedFiles::kAfterSeconds;
 
   private:
     // What fd_ is.
     enum class Kind { None, Special, Anonymous, Named };
 
-    static void removeAbandonedIn(int folderFd, const std::string& name);
-    static void removeAbandonedBesideTargets(int folderFd);
-    static void removeAbandonedOnce(int dirFd, const std::string& folder);
     Error fail(Step step, int err);
-    Error refuse(const std::string& folder, const std::string& link, const struct stat& linkInfo,
-                 const struct stat& folderInfo, LinkVerdict verdict);
+    Error failAtLink(Step step, int err);
     Status resolve(const std::string& path, struct stat& entry, bool& exists);
     Status openSpecial();
     int createNamed();
@@ -120,10 +132,12 @@ class AtomicFile {
     std::string folder_;  // that folder's name
     std::string target_;  // the name of that file in its folder
     std::string temp_;    // the new file's name in that folder while it has one
+    std::string danglingLink_;  // target_ as a link that leads nowhere, for messages
     int fd_ = -1;
-    // target_ is the named file's own link, which only the system can follow (see resolve()).
+    // target_ is the named file's own link, which only the system can follow (see PathWalk).
     bool followNamed_ = false;
     Kind kind_ = Kind::None;
+    bool marked_ = false;  // fd_ carries AbandonedFiles::kMark
     Step failedStep_ = Step::None;
     int failedErrno_ = 0;
 };

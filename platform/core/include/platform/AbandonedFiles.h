@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tess {
+
+// The names the atomic writer gives its new files ("~<name>.tessaryn-<16 hex digits>" beside the
+// target <name>), their mark, and the clean-up of those that writers left when they were killed:
+// only a plain file with a name the writer gives that target and the writer's mark, of this user,
+// with no other link, that no writer holds (a writer locks its new file while it lives) and that
+// nobody has written for kAfterSeconds. Anything else is never touched: a name alone proves
+// nothing, since a person or another program may choose any name, and where the file system keeps
+// no user extended attributes nothing can be proven, so nothing there is removed.
+class AbandonedFiles {
+  public:
+    static constexpr long kAfterSeconds = 5 * 60;
+    // The extended attribute that marks a new file as the writer's.
+    static constexpr const char* kMark = "user.tessaryn.unfinished";
+
+    // A fresh name for a new file that is to replace `target`.
+    static std::string newName(const std::string& target);
+    // The target name that a name newName() gives stands for, "page.html" for
+    // "~page.html.tessaryn-0123456789abcdef" (cut as a long target's name is cut); empty for any
+    // other name.
+    static std::string_view targetOf(std::string_view entry);
+
+    // Sets the mark on the new file open at `fd`, before it has a name where it can. False where
+    // the file system keeps no user extended attributes.
+    static bool mark(int fd);
+    // Takes the mark off the file, once it has its final name.
+    static void unmark(int fd);
+
+    // Removes from the folder what killed writers of the target `name` left; a writer without
+    // anonymous files calls it at each open.
+    static void removeFor(const std::string& folder, const std::string& name);
+    static void removeFor(int folderFd, const std::string& name);
+    // The same for every target that is in the folder.
+    static void removeBesideTargets(const std::string& folder);
+    static void removeBesideTargets(int folderFd);
+    // removeBesideTargets() at the first call for the folder in this run: a writer with anonymous
+    // files leaves a named file only where it was killed between naming and renaming.
+    static void removeBesideTargetsOnce(int folderFd, const std::string& folder);
+};
+
+}  // namespace tess

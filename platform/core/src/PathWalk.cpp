@@ -1,0 +1,311 @@
+#include "platform/PathWalk.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace tess {
+
+namespace {
+
+std::string joinName(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The name the system gives the folder open at `dirFd`; `walked` (the way it was reached) where
+// the system tells none.
+std::string folderName(int dirFd, const std::string& walked) {
+    std::array<char, PATH_MAX> name{};
+    const std::string self = "/proc/self/fd/" + std::to_string(dirFd);
+    const ssize_t length = ::readlink(self.c_str(), name.data(), name.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= name.size() || name[0] != '/') {
+        return walked.empty() ? "/" : walked;
+    }
+    return std::string(name.data(), static_cast<std::size_t>(length));
+}
+
+// Puts the parts of `path` in front of `rest`; a path that ends in "/" ends in "." so that it
+// must name a folder.
+void prependParts(std::deque<std::string>& rest, const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        if (slash > at) {
+            parts.emplace_back(path, at, slash - at);
+        }
+        at = slash + 1;
+    }
+    if (!path.empty() && path.back() == '/') {
+        parts.emplace_back(".");
+    }
+    rest.insert(rest.begin(), parts.begin(), parts.end());
+}
+
+std::string readLinkAt(int dirFd, const std::string& name) {
+    std::string target(PATH_MAX + 1, '\0');
+    const ssize_t length = ::readlinkat(dirFd, name.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+        return {};
+    }
+    target.resize(static_cast<std::size_t>(length));
+    return target;
+}
+
+// As many links as the system follows for one name.
+constexpr int kMaxLinks = 40;
+
+}  // namespace
+
+PathWalk::~PathWalk() {
+    if (dirFd_ >= 0) {
+        ::close(dirFd_);
+    }
+}
+
+PathWalk::LinkVerdict PathWalk::judgeLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode,
+                                          uid_t user) {
+    if (linkOwner == user || linkOwner == 0) {
+        return LinkVerdict::Follow;
+    }
+    if ((folderMode & (S_IWGRP | S_IWOTH)) != 0) {
+        return LinkVerdict::FolderOpenToOthers;
+    }
+    return linkOwner == folderOwner ? LinkVerdict::Follow : LinkVerdict::NotFolderOwners;
+}
+
+bool PathWalk::mayWriteInto(uid_t nodeOwner, uid_t folderOwner, mode_t folderMode, uid_t user) {
+    return judgeLink(nodeOwner, folderOwner, folderMode, user) != LinkVerdict::FolderOpenToOthers;
+}
+
+int PathWalk::takeFolder() {
+    return std::exchange(dirFd_, -1);
+}
+
+bool PathWalk::fail(Stop stop, int err) {
+    stopped_ = stop;
+    failedErrno_ = err;
+    return false;
+}
+
+void PathWalk::refuse(const std::string& folder, const std::string& link,
+                      const struct stat& linkInfo, const struct stat& folderInfo,
+                      LinkVerdict verdict) {
+    std::string why = "the symbolic link \"" + link + "\" belongs to another user (uid " +
+                      std::to_string(linkInfo.st_uid) + ")";
+    if (verdict == LinkVerdict::FolderOpenToOthers) {
+        std::array<char, 8> mode{};
+        std::snprintf(mode.data(), mode.size(), "%04o", folderInfo.st_mode & 07777);
+        why += " and stands in \"" + folder + "\", a folder others may write (mode " + mode.data() +
+               ")";
+    } else {
+        why += ", not to the owner of its folder \"" + folder + "\" (uid " +
+               std::to_string(folderInfo.st_uid) + ")";
+    }
+    reason_ = why + ", so it was not followed";
+}
+
+void PathWalk::refuseNode(const std::string& folder, const std::string& node,
+                          const struct stat& nodeInfo, const struct stat& folderInfo) {
+    const char* kind = S_ISFIFO(nodeInfo.st_mode)   ? "pipe"
+                       : S_ISSOCK(nodeInfo.st_mode) ? "socket"
+                                                    : "device";
+    std::array<char, 8> mode{};
+    std::snprintf(mode.data(), mode.size(), "%04o", folderInfo.st_mode & 07777);
+    reason_ = std::string("the ") + kind + " \"" + node + "\" belongs to another user (uid " +
+              std::to_string(nodeInfo.st_uid) + ") and stands in \"" + folder +
+              "\", a folder others may write (mode " + mode.data() +
+              "), so nothing was written into it";
+}
+
+bool PathWalk::walk(const std::string& path) {
+    std::deque<std::string> rest;
+    prependParts(rest, path);
+    const bool absolute = path.front() == '/';
+    int dir = ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        return fail(Stop::System, errno);
+    }
+    std::string walked = absolute ? "" : ".";  // for messages where the system names no folder
+    int links = 0;
+    // Where the named file's own name stands, once it is found to be a link.
+    int namedDir = -1;
+    std::string namedName;
+    std::string namedWalked;
+    bool refused = false;  // the first link of that chain that may not be followed
+    std::string lastLink;  // the link whose target is being walked, as the system names it
+    const auto finish = [&](int folder, const std::string& walkedTo, std::string name) {
+        dirFd_ = folder;
+        folder_ = folderName(folder, walkedTo);
+        name_ = std::move(name);
+        return true;
+    };
+    // A part that cannot be walked. In the named file's own chain a target that is missing in a
+    // folder that is there (`missing`) leaves the chain's first link to be replaced; any other
+    // failure there keeps the link and refuses for the system's reason. Off that chain it is the
+    // failure the new file would have met.
+    const auto stop = [&](int err, bool missing = false) -> bool {
+        if (namedDir >= 0) {
+            ::close(dir);
+            // A descriptor's entry in /proc (/dev/stdout, /dev/fd/N) reads as "pipe:[N]", no
+            // path, yet the system reaches the pipe, socket or device behind it: that is written
+            // into as any such node is, never replaced by a file.
+            struct stat reached {};
+            if (::fstatat(namedDir, namedName.c_str(), &reached, 0) == 0 &&
+                !S_ISREG(reached.st_mode)) {
+                if (refused) {
+                    ::close(namedDir);
+                    return fail(Stop::Link, EACCES);
+                }
+                exists_ = true;
+                entry_ = reached;
+                systemFollows_ = true;
+            } else if (missing) {
+                exists_ = false;
+                danglingLink_ = joinName(folderName(namedDir, namedWalked), namedName);
+            } else {
+                ::close(namedDir);
+                if (refused) {
+                    return fail(Stop::Link, EACCES);
+                }
+                reason_ = "the symbolic link \"" + lastLink +
+                          "\" cannot be followed: " + std::generic_category().message(err);
+                return fail(Stop::Link, err);
+            }
+            return finish(namedDir, namedWalked, namedName);
+        }
+        ::close(dir);
+        return fail(Stop::System, err);
+    };
+    while (!rest.empty()) {
+        const std::string part = std::move(rest.front());
+        rest.pop_front();
+        const bool last = rest.empty();
+        if (part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            const int up = ::openat(dir, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (up < 0) {
+                return stop(errno);
+            }
+            ::close(dir);
+            dir = up;
+            walked = joinName(walked, "..");
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(dir, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int err = errno;
+            if (last && err == ENOENT && namedDir < 0) {
+                exists_ = false;
+                return finish(dir, walked, part);
+            }
+            return stop(err, last && err == ENOENT);
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (last && namedDir < 0) {
+                namedDir = ::dup(dir);
+                if (namedDir < 0) {
+                    return stop(errno);
+                }
+                namedName = part;
+                namedWalked = walked;
+            }
+            if (++links > kMaxLinks) {
+                return stop(ELOOP);
+            }
+            struct stat folderInfo {};
+            if (::fstat(dir, &folderInfo) != 0) {
+                return stop(errno);
+            }
+            const std::string folder = folderName(dir, walked);
+            lastLink = joinName(folder, part);
+            const LinkVerdict verdict =
+                judgeLink(info.st_uid, folderInfo.st_uid, folderInfo.st_mode, user_);
+            if (verdict != LinkVerdict::Follow && !refused) {
+                refuse(folder, lastLink, info, folderInfo, verdict);
+                refused = true;
+                if (namedDir < 0) {
+                    ::close(dir);
+                    return fail(Stop::Link, EACCES);
+                }
+            }
+            const std::string target = readLinkAt(dir, part);
+            if (target.empty()) {
+                return stop(errno != 0 ? errno : ENOENT);
+            }
+            prependParts(rest, target);
+            if (target.front() == '/') {
+                const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (root < 0) {
+                    return stop(errno);
+                }
+                ::close(dir);
+                dir = root;
+                walked.clear();
+            }
+            continue;
+        }
+        if (!last) {
+            if (!S_ISDIR(info.st_mode)) {
+                return stop(ENOTDIR);
+            }
+            const int next =
+                ::openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0) {
+                return stop(errno);
+            }
+            ::close(dir);
+            dir = next;
+            walked = joinName(walked, part);
+            continue;
+        }
+        if (namedDir >= 0) {
+            ::close(namedDir);
+        }
+        if (refused) {
+            ::close(dir);
+            return fail(Stop::Link, EACCES);
+        }
+        if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode) ||
+            S_ISBLK(info.st_mode)) {
+            struct stat folderInfo {};
+            if (::fstat(dir, &folderInfo) != 0) {
+                const int err = errno;
+                ::close(dir);
+                return fail(Stop::System, err);
+            }
+            if (!mayWriteInto(info.st_uid, folderInfo.st_uid, folderInfo.st_mode, user_)) {
+                const std::string folder = folderName(dir, walked);
+                ::close(dir);
+                refuseNode(folder, joinName(folder, part), info, folderInfo);
+                return fail(Stop::Link, EACCES);
+            }
+        }
+        exists_ = true;
+        entry_ = info;
+        return finish(dir, walked, part);
+    }
+    // The path ends in ".", ".." or "/": it names a folder.
+    if (namedDir >= 0) {
+        ::close(namedDir);
+    }
+    ::close(dir);
+    if (refused) {
+        return fail(Stop::Link, EACCES);
+    }
+    return fail(Stop::Folder, EISDIR);
+}
+
+}  // namespace tess

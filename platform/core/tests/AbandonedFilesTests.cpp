@@ -1,0 +1,256 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/AbandonedFiles.h"
+#include "platform/AtomicFile.h"
+#include "platform/testing/TempFolder.h"
+
+namespace tess {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFileContents;
+using testing::TempFolder;
+using testing::writeFileContents;
+
+constexpr long kOld = AbandonedFiles::kAfterSeconds + 60;
+constexpr const char* kNoAttributes =
+    "the file system of the temporary folder keeps no user extended attributes, so no leftover "
+    "can carry the writer's mark";
+
+// Sets the file's times (not following a link) to `seconds` ago.
+void makeOld(const std::string& path, long seconds) {
+    const timespec then{std::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Gives the file or folder the mark the writer gives its new files.
+void markAsTheWriters(const std::string& path) {
+    ASSERT_EQ(::setxattr(path.c_str(), AbandonedFiles::kMark, "1", 1, 0), 0) << path;
+}
+
+bool keepsUserAttributes(const TempFolder& dir) {
+    const std::string probe = dir.write(".probe", "");
+    const bool kept = ::setxattr(probe.c_str(), "user.tessaryn.probe", "1", 1, 0) == 0;
+    fs::remove(probe);
+    return kept;
+}
+
+TEST(AbandonedFiles, ANewFilesNameStandsForItsTargetAndFitsTheFolder) {
+    // The longest target name that is not cut.
+    constexpr std::size_t kRoom = NAME_MAX - 2 - 25;
+    const std::string accented = std::string(kRoom - 1, 'a') + "\xc3\xa9.html";
+    struct Case {
+        std::string target;
+        std::string stands;  // what targetOf() gives for the new name
+    };
+    const Case cases[] = {
+        {"page.html", "page.html"},
+        {"~page.html.tessaryn-0123456789abcdef", "~page.html.tessaryn-0123456789abcdef"},
+        {std::string(kRoom, 'a'), std::string(kRoom, 'a')},
+        {std::string(kRoom + 1, 'a'), std::string(kRoom, 'a')},
+        // Cut so the name fits, never inside a character.
+        {accented, std::string(kRoom - 1, 'a')},
+    };
+    for (const Case& c : cases) {
+        const std::string name = AbandonedFiles::newName(c.target);
+        EXPECT_LE(name.size(), std::size_t{NAME_MAX}) << name;
+        EXPECT_EQ(AbandonedFiles::targetOf(name), c.stands) << name;
+        EXPECT_NE(AbandonedFiles::newName(c.target), name) << "each name is fresh";
+    }
+    // Names a person or another program gives, and older writers' names.
+    for (const char* other :
+         {"page.html", "~page.html", "~budget.xls.20240115", "~budget.xls.deadbeef",
+          "~photos.12345678", "~page.html.tessaryn-0123456789ABCDEF",
+          "~page.html.tessaryn-0123456789abcde", "~page.html.tessaryn-0123456789abcdef0",
+          "~page.html.tessaryx-0123456789abcdef", "page.html.tessaryn-0123456789abcdef",
+          "~.tessaryn-0123456789abcdef"}) {
+        EXPECT_EQ(AbandonedFiles::targetOf(other), "") << other;
+    }
+}
+
+// Every sweep in a folder of the user's files: only a leftover with the writer's name and mark,
+// the user's alone, that nobody holds or has written for a while goes.
+TEST(AbandonedFiles, OnlyALeftoverWithTheWritersNameAndMarkIsRemoved) {
+    const std::string kName = "~page.html.tessaryn-0123456789abcdef";
+    struct Case {
+        const char* what;
+        std::string name;
+        std::function<void(const std::string& path)> make;
+        bool marked;          // the case needs the writer's mark
+        bool removedForPage;  // by the sweep for the target "page.html"
+        bool removedBeside;   // by the sweep for every target in the folder
+    };
+    const auto oldFile = [](const std::string& path) {
+        writeFileContents(path, "left");
+        makeOld(path, kOld);
+    };
+    const auto marked = [&](const std::string& path) {
+        writeFileContents(path, "left");
+        markAsTheWriters(path);
+        makeOld(path, kOld);
+    };
+    const std::vector<Case> cases = {
+        {"abandoned by a killed writer", kName, marked, true, true, true},
+        {"another target's abandoned file", "~budget.xls.tessaryn-0123456789abcdef", marked, true,
+         false, true},
+        {"a target that is gone", "~gone.html.tessaryn-0123456789abcdef", marked, true, false,
+         false},
+        {"written a moment ago", kName,
+         [](const std::string& path) {
+             writeFileContents(path, "left");
+             markAsTheWriters(path);
+         },
+         true, false, false},
+        {"the writer's name without its mark", kName, oldFile, false, false, false},
+        {"a dated backup", "~budget.xls.20240115", oldFile, false, false, false},
+        {"a word in hex digits", "~budget.xls.deadbeef", oldFile, false, false, false},
+        {"beside a folder", "~photos.12345678", oldFile, false, false, false},
+        {"an older writer's name, marked", "~page.html.0123abcd", marked, true, false, false},
+        {"upper-case digits, marked", "~page.html.tessaryn-0123456789ABCDEF", marked, true, false,
+         false},
+        {"no tilde, marked", "page.html.tessaryn-0123456789abcdef", marked, true, false, false},
+        {"a link to a marked file", kName,
+         [&](const std::string& path) {
+             marked(path + "-target");
+             fs::create_symlink(path + "-target", path);
+             makeOld(path, kOld);
+         },
+         true, false, false},
+        {"a marked folder", kName,
+         [](const std::string& path) {
+             fs::create_directory(path);
+             markAsTheWriters(path);
+             makeOld(path, kOld);
+         },
+         true, false, false},
+        {"a pipe", kName,
+         [](const std::string& path) {
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             makeOld(path, kOld);
+         },
+         false, false, false},
+        {"a marked file with a second name", kName,
+         [&](const std::string& path) {
+             marked(path);
+             fs::create_hard_link(path, path + "-second");
+         },
+         true, false, false},
+    };
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> sweeps = {
+        {"for page.html",
+         [](const std::string& folder) { AbandonedFiles::removeFor(folder, "page.html"); }},
+        {"beside every target",
+         [](const std::string& folder) { AbandonedFiles::removeBesideTargets(folder); }},
+    };
+    int unmarkable = 0;
+    for (std::size_t sweep = 0; sweep < sweeps.size(); ++sweep) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + sweeps[sweep].first);
+            TempFolder dir("tess-abandoned");
+            if (c.marked && !keepsUserAttributes(dir)) {
+                ++unmarkable;
+                continue;
+            }
+            for (const char* target : {"page.html", "budget.xls"}) {
+                dir.write(target, "kept");
+            }
+            fs::create_directory(dir.file("photos"));
+            c.make(dir.file(c.name));
+            const std::vector<std::string> before = dir.names();
+            sweeps[sweep].second(dir.path());
+            std::vector<std::string> expected = before;
+            if (sweep == 0 ? c.removedForPage : c.removedBeside) {
+                std::erase(expected, c.name);
+            }
+            EXPECT_EQ(dir.names(), expected);
+        }
+    }
+    if (unmarkable > 0) {
+        GTEST_SKIP() << unmarkable << " cases with the mark not run: " << kNoAttributes;
+    }
+}
+
+TEST(AbandonedFiles, ALeftoverAWriterStillHoldsStays) {
+    TempFolder dir("tess-abandoned");
+    if (!keepsUserAttributes(dir)) {
+        GTEST_SKIP() << kNoAttributes;
+    }
+    const std::string held = dir.file("~page.html.tessaryn-0123456789abcdef");
+    writeFileContents(held, "left");
+    markAsTheWriters(held);
+    makeOld(held, kOld);
+    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    AbandonedFiles::removeFor(dir.path(), "page.html");
+    EXPECT_TRUE(fs::exists(held));
+    ::close(fd);
+    AbandonedFiles::removeFor(dir.path(), "page.html");
+    EXPECT_FALSE(fs::exists(held));
+}
+
+TEST(AbandonedFiles, AnotherUsersFileIsNeverRemoved) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user";
+    }
+    TempFolder dir("tess-abandoned");
+    const std::string path = dir.file("~page.html.tessaryn-0123456789abcdef");
+    writeFileContents(path, "theirs");
+    if (::setxattr(path.c_str(), AbandonedFiles::kMark, "1", 1, 0) != 0) {
+        GTEST_SKIP() << kNoAttributes;
+    }
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    makeOld(path, kOld);
+    AbandonedFiles::removeFor(dir.path(), "page.html");
+    EXPECT_EQ(readFileContents(path), "theirs");
+}
+
+// What a writer killed half way through its bytes leaves, where its new file has a name from the
+// start: the mark proves it the writer's, and a later sweep removes it once it is old.
+TEST(AbandonedFiles, WhatAKilledWriterLeftIsRemovedOnceItIsOld) {
+    TempFolder dir("tess-abandoned");
+    if (!keepsUserAttributes(dir)) {
+        GTEST_SKIP() << kNoAttributes;
+    }
+    const std::string path = dir.write("page.html", "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicFile file(AtomicFile::NewFile::Named);
+        if (file.open(path).ok() && file.write(std::string(1 << 20, 'h')).ok()) {
+            ::kill(::getpid(), SIGKILL);
+        }
+        std::_Exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+    const std::vector<std::string> left = dir.names();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(AbandonedFiles::targetOf(left[1]), "page.html") << left[1];
+
+    AbandonedFiles::removeBesideTargets(dir.path());
+    EXPECT_EQ(dir.names(), left) << "a file written a moment ago may still be in use";
+    makeOld(dir.file(left[1]), kOld);
+    AbandonedFiles::removeBesideTargets(dir.path());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"page.html"});
+    EXPECT_EQ(readFileContents(path), "old");
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/PathWalk.h"
+#include "platform/testing/TempFolder.h"
+
+namespace tess {
+namespace {
+
+namespace fs = std::filesystem;
+using Stop = PathWalk::Stop;
+using testing::TempFolder;
+using testing::writeFileContents;
+
+TEST(PathWalk, ALinkIsFollowedWhenItsOwnerOrItsFolderVouchesForIt) {
+    using Verdict = PathWalk::LinkVerdict;
+    constexpr uid_t kUs = 1000;
+    constexpr uid_t kOther = 1001;
+    constexpr uid_t kThird = 1002;
+    struct Case {
+        const char* what;
+        uid_t linkOwner;
+        uid_t folderOwner;
+        mode_t folderMode;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"ours, in a folder anyone may write", kUs, kOther, 0777, Verdict::Follow},
+        {"ours, in a sticky shared folder", kUs, 0, 01777, Verdict::Follow},
+        {"root's, in a folder anyone may write", 0, kOther, 0777, Verdict::Follow},
+        {"another's, in its own private folder", kOther, kOther, 0755, Verdict::Follow},
+        {"another's, in its own folder without any rights", kOther, kOther, 0500, Verdict::Follow},
+        {"another's, in root's private folder", kOther, 0, 0755, Verdict::NotFolderOwners},
+        {"another's, in our private folder", kOther, kUs, 0700, Verdict::NotFolderOwners},
+        {"another's, in a folder others may write", kOther, kThird, 0777,
+         Verdict::FolderOpenToOthers},
+        {"another's, in its own folder others may write", kOther, kOther, 0757,
+         Verdict::FolderOpenToOthers},
+        {"another's, in a folder its group may write", kOther, kOther, 0775,
+         Verdict::FolderOpenToOthers},
+        {"another's, in a sticky shared folder", kOther, 0, 01777, Verdict::FolderOpenToOthers},
+        {"another's, in our folder our group may write", kOther, kUs, 0770,
+         Verdict::FolderOpenToOthers},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathWalk::judgeLink(c.linkOwner, c.folderOwner, S_IFDIR | c.folderMode, kUs),
+                  c.verdict)
+            << c.what;
+    }
+}
+
+TEST(PathWalk, APipeSocketOrDeviceIsWrittenIntoUnlessAnotherUsersWhereOthersMayWrite) {
+    constexpr uid_t kUs = 1000;
+    constexpr uid_t kOther = 1001;
+    struct Case {
+        const char* what;
+        uid_t nodeOwner;
+        uid_t folderOwner;
+        mode_t folderMode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"ours, in a sticky shared folder", kUs, 0, 01777, true},
+        {"ours, in a folder anyone may write", kUs, kOther, 0777, true},
+        {"root's, in a sticky shared folder", 0, 0, 01777, true},
+        {"root's, in root's private folder (/dev/null)", 0, 0, 0755, true},
+        {"another's, in a sticky shared folder", kOther, 0, 01777, false},
+        {"another's, in its own sticky shared folder", kOther, kOther, 01777, false},
+        {"another's, in a folder its group may write", kOther, kOther, 0770, false},
+        {"another's, in its own private folder", kOther, kOther, 0755, true},
+        // Another user's terminal, reached through /dev/stdout after a change of user.
+        {"another's, in root's private folder", kOther, 0, 0755, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathWalk::mayWriteInto(c.nodeOwner, c.folderOwner, S_IFDIR | c.folderMode, kUs),
+                  c.written)
+            << c.what;
+    }
+}
+
+// Where a path of the user's own links and folders leads: the folder (under the test's folder) and
+// the name the writer replaces, or why there is none.
+TEST(PathWalk, FindsTheFolderAndNameTheWriterReplaces) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> make;
+        const char* path;  // under the test's folder
+        Stop stop;
+        int err = 0;
+        const char* folder = "";  // under the test's folder
+        const char* name = "";
+        bool exists = false;
+        // The link that leads nowhere and is the place, or that cannot be followed.
+        const char* link = "";
+    };
+    const auto none = [](const TempFolder&) {};
+    const auto page = [](const TempFolder& at) { at.write("page.html", "old"); };
+    const auto sub = [](const TempFolder& at) {
+        fs::create_directory(at.file("sub"));
+        at.write("sub/real.html", "old");
+    };
+    const std::vector<Case> cases = {
+        {"a new file", none, "page.html", Stop::None, 0, "", "page.html", false},
+        {"a file that is there", page, "page.html", Stop::None, 0, "", "page.html", true},
+        {"back out of a folder", sub, "sub/../page.html", Stop::None, 0, "", "page.html"},
+        {"a chain of links to a file in a folder",
+         [&](const TempFolder& at) {
+             sub(at);
+             fs::create_symlink("sub/real.html", at.file("next"));
+             fs::create_symlink(at.file("next"), at.file("link"));
+         },
+         "link", Stop::None, 0, "/sub", "real.html", true},
+        {"a link to a folder on the way",
+         [&](const TempFolder& at) {
+             sub(at);
+             fs::create_symlink("sub", at.file("in"));
+         },
+         "in/real.html", Stop::None, 0, "/sub", "real.html", true},
+        {"a link whose target is missing",
+         [](const TempFolder& at) { fs::create_symlink("gone.html", at.file("link")); }, "link",
+         Stop::None, 0, "", "link", false, "link"},
+        {"a chain whose last target is missing",
+         [&](const TempFolder& at) {
+             sub(at);
+             fs::create_symlink("sub/gone.html", at.file("next"));
+             fs::create_symlink("next", at.file("link"));
+         },
+         "link", Stop::None, 0, "", "link", false, "link"},
+        {"a link through a missing folder",
+         [](const TempFolder& at) { fs::create_symlink("none/page.html", at.file("link")); },
+         "link", Stop::Link, ENOENT, "", "", false, "link"},
+        {"a link through a file used as a folder",
+         [&](const TempFolder& at) {
+             page(at);
+             fs::create_symlink("page.html/x.html", at.file("link"));
+         },
+         "link", Stop::Link, ENOTDIR, "", "", false, "link"},
+        {"a chain whose last link leads through a missing folder",
+         [](const TempFolder& at) {
+             fs::create_symlink("none/page.html", at.file("next"));
+             fs::create_symlink("next", at.file("link"));
+         },
+         "link", Stop::Link, ENOENT, "", "", false, "next"},
+        {"a loop",
+         [](const TempFolder& at) {
+             fs::create_symlink("link", at.file("next"));
+             fs::create_symlink("next", at.file("link"));
+         },
+         "link", Stop::Link, ELOOP, "", "", false, "next"},
+        {"a folder", sub, "sub/", Stop::Folder, EISDIR},
+        {"a folder through \"..\"", sub, "sub/..", Stop::Folder, EISDIR},
+        {"a missing folder", none, "none/page.html", Stop::System, ENOENT},
+        {"a file used as a folder", page, "page.html/x.html", Stop::System, ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir("tess-walk");
+        c.make(dir);
+        PathWalk walk(::geteuid());
+        const bool found = walk.walk(dir.file(c.path));
+        EXPECT_EQ(found, c.stop == Stop::None);
+        EXPECT_EQ(walk.stopped(), c.stop);
+        EXPECT_EQ(walk.failedErrno(), c.err);
+        const std::string link = fs::canonical(dir.path()).string() + "/" + c.link;
+        if (c.stop == Stop::Link) {
+            EXPECT_EQ(walk.reason(), "the symbolic link \"" + link + "\" cannot be followed: " +
+                                         std::generic_category().message(c.err));
+        }
+        if (!found) {
+            continue;
+        }
+        EXPECT_EQ(walk.danglingLink(), *c.link != '\0' ? link : "");
+        const std::string folder = fs::canonical(dir.path()).string() + c.folder;
+        EXPECT_EQ(walk.folder(), folder);
+        EXPECT_EQ(walk.name(), c.name);
+        EXPECT_EQ(walk.exists(), c.exists);
+        const int fd = walk.takeFolder();
+        struct stat reached {};
+        struct stat expected {};
+        ASSERT_EQ(::fstat(fd, &reached), 0);
+        ASSERT_EQ(::stat(folder.c_str(), &expected), 0);
+        EXPECT_EQ(reached.st_ino, expected.st_ino);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+}  // namespace tess
