@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <csignal>
 #include <cstdlib>
 
 #include "EngineTestSupport.h"
 #include "engine/PageFile.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ReadOnlyMount.h"
 
@@ -189,14 +188,7 @@ TEST(PageFileTest, ALinkTheSystemWillNotLetThePageReplaceIsNamed) {
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     std::filesystem::create_symlink(shared + "/gone.html", link);
     ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
-    std::array<int, 2> ends{};
-    ASSERT_EQ(::pipe(ends.data()), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(65533, 65533, 65533) != 0 ||
-            ::setresuid(65533, 65533, 65533) != 0) {
-            std::_Exit(1);
-        }
+    const std::string told = testing::asUser(65533, [&] {
         PageFile file;
         Status saved = file.open(link);
         if (saved.ok()) {
@@ -205,20 +197,9 @@ TEST(PageFileTest, ALinkTheSystemWillNotLetThePageReplaceIsNamed) {
         if (saved.ok()) {
             saved = file.commit();
         }
-        const std::string told = saved.ok() ? "saved" : saved.error().reason;
-        std::_Exit(::write(ends[1], told.data(), told.size()) == static_cast<ssize_t>(told.size())
-                       ? 0
-                       : 1);
-    }
-    ::close(ends[1]);
-    std::array<char, 1024> told{};
-    const ssize_t size = ::read(ends[0], told.data(), told.size());
-    ::close(ends[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_GT(size, 0);
-    EXPECT_EQ(std::string(told.data(), static_cast<std::size_t>(size)),
+        return saved.ok() ? std::string("saved") : saved.error().reason;
+    });
+    EXPECT_EQ(told,
               "Cannot write \"" + link + "\": the symbolic link \"" + link +
                   "\" leads nowhere and could not be replaced: Operation not permitted");
     EXPECT_TRUE(std::filesystem::is_symlink(link));

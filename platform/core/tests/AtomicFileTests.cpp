@@ -23,6 +23,7 @@
 
 #include "platform/AbandonedFiles.h"
 #include "platform/AtomicFile.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ReadOnlyMount.h"
 #include "platform/testing/TempFolder.h"
@@ -650,17 +651,7 @@ TEST(AtomicFile, AStrangersLinkIsRefusedBeforeAPipeOrDeviceBehindItIsOpened) {
 // test runs as root, else as the test's own user. Returns "saved", or the failure's step, errno
 // and reason.
 std::string saveAs(uid_t uid, const std::string& path, NewFile kind) {
-    std::array<int, 2> ends{};
-    if (::pipe(ends.data()) != 0) {
-        return "no pipe";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
-                                 ::setresuid(uid, uid, uid) != 0)) {
-            std::_Exit(1);
-        }
+    return testing::asUser(uid, [&] {
         AtomicFile file(kind);
         Status status = file.open(path);
         if (status.ok()) {
@@ -669,23 +660,10 @@ std::string saveAs(uid_t uid, const std::string& path, NewFile kind) {
         if (status.ok()) {
             status = file.commit();
         }
-        const std::string told = status.ok() ? "saved"
-                                             : std::to_string(static_cast<int>(file.failedStep())) +
-                                                   "|" + std::to_string(file.failedErrno()) + "|" +
-                                                   status.error().reason;
-        (void)AtomicFile::writeAll(ends[1], told);
-        std::_Exit(0);
-    }
-    ::close(ends[1]);
-    std::string told;
-    std::array<char, 512> buffer{};
-    for (ssize_t n; (n = ::read(ends[0], buffer.data(), buffer.size())) > 0;) {
-        told.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    ::close(ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? told : "the child could not run";
+        return status.ok() ? std::string("saved")
+                           : std::to_string(static_cast<int>(file.failedStep())) + "|" +
+                                 std::to_string(file.failedErrno()) + "|" + status.error().reason;
+    });
 }
 
 std::string failure(Step step, int err, const std::string& reason) {
