@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -38,9 +39,9 @@ void PrintTo(const WindowCase& c, std::ostream* os);
 // Every window of the catalogue.
 const std::vector<WindowCase>& everyWindow();
 
-// Each window of the catalogue opened in one of the two looks the converter starts with, the
-// checks that hold for every window running over all of them: a library of one picture in the
-// program folder, and a picture loaded where the window shows one.
+// Opens the windows of the catalogue, in the two looks the converter starts with, for the checks
+// that hold for every window: a library of one picture in the program folder, and a picture
+// loaded where the window shows one.
 class WindowCatalogue : public ShellFixture,
                         public ::testing::WithParamInterface<std::tuple<const char*, WindowCase>> {
   public:

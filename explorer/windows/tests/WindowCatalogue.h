@@ -24,8 +24,8 @@ void PrintTo(const WindowCase& c, std::ostream* os);
 // Every window of the catalogue.
 const std::vector<WindowCase>& everyWindow();
 
-// Each window of the catalogue opened over a folder of two pages, the checks that hold for every
-// window running over all of them.
+// Opens the windows of the catalogue over a folder of two pages, for the checks that hold for
+// every window.
 class WindowCatalogue : public ExplorerFixture, public ::testing::WithParamInterface<WindowCase> {
   public:
     static std::string caseName(const ::testing::TestParamInfo<ParamType>& info);
