@@ -199,9 +199,8 @@ TEST(PageFileTest, ALinkTheSystemWillNotLetThePageReplaceIsNamed) {
         }
         return saved.ok() ? std::string("saved") : saved.error().reason;
     });
-    EXPECT_EQ(told,
-              "Cannot write \"" + link + "\": the symbolic link \"" + link +
-                  "\" leads nowhere and could not be replaced: Operation not permitted");
+    EXPECT_EQ(told, "Cannot write \"" + link + "\": the symbolic link \"" + link +
+                        "\" leads nowhere and could not be replaced: Operation not permitted");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
