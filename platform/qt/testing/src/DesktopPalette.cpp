@@ -1,6 +1,7 @@
 #include "platform/qt/testing/DesktopPalette.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
@@ -62,6 +63,28 @@ DesktopPalette::DesktopPalette(const QPalette& desktop) : before_(QApplication::
 
 DesktopPalette::~DesktopPalette() {
     QApplication::setPalette(before_);
+}
+
+std::string darkDesktopChanges(const WhileShowing& whileShowing) {
+    std::string changes;
+    const auto differs = [&](const char* when, const QImage& now, const QImage& light) {
+        if (const long long pixels = differingPixels(now, light); pixels != 0)
+            changes += std::string(changes.empty() ? "" : "; ") + when + ": " +
+                       std::to_string(pixels) + " pixels differ";
+    };
+    QImage light;
+    const bool shownLight = whileShowing([&](QWidget& window) {
+        light = drawn(window);
+        DesktopPalette dark(darkDesktopPalette());
+        QCoreApplication::processEvents();
+        differs("switched while showing", drawn(window), light);
+    });
+    DesktopPalette dark(darkDesktopPalette());
+    const bool shownDark =
+        whileShowing([&](QWidget& window) { differs("started dark", drawn(window), light); });
+    if (!shownLight || !shownDark)
+        changes += std::string(changes.empty() ? "" : "; ") + "the window did not show";
+    return changes;
 }
 
 }  // namespace tess::qt::testing

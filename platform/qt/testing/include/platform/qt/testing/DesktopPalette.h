@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPalette>
+#include <functional>
+#include <string>
 
 class QWidget;
 
@@ -21,6 +23,14 @@ long long differingPixels(const QImage& a, const QImage& b);
 // when the program starts and again whenever the desktop switches theme: every colour the
 // program set keeps its value, every other one takes the desktop's. Puts the palette back when
 // it ends.
+// Shows a window, calls the check with it and tells whether it could.
+using WhileShowing = std::function<bool(const std::function<void(QWidget&)>&)>;
+
+// What a dark desktop theme changes in a window: drawn under the light palette, then after the
+// desktop switches to the dark one while it shows, then shown again with the desktop dark from
+// the start. An empty text where every pixel stays as the light desktop draws it.
+std::string darkDesktopChanges(const WhileShowing& whileShowing);
+
 class DesktopPalette {
   public:
     explicit DesktopPalette(const QPalette& desktop);
