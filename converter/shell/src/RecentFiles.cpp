@@ -56,4 +56,12 @@ std::optional<RecentSlots> addRecentFile(const RecentSlots& slots, const std::st
     return result;
 }
 
+RecentSlots withoutRecentFile(RecentSlots slots, const std::string& path) {
+    for (std::string& slot : slots) {
+        if (slot == path)
+            slot.clear();
+    }
+    return slots;
+}
+
 }  // namespace tess

@@ -123,8 +123,22 @@ void frmMain::Command3b_Click() {
     Picture3b->box().setBackColor(
         settings::backgroundColour(settings::read(services_.settings, "BGColor", "0")));
     Picture3b->update();
+    preferencesFilled_ = preferencesShown();
     OptionsLoaded = true;
     HIDESET->hide();
+}
+
+std::vector<std::pair<std::string, std::string>> frmMain::preferencesShown() const {
+    const auto number = [](int value) { return std::to_string(value); };
+    return {{"Splash", number(checkValue(*Check1b))},
+            {"Tooltips", number(checkValue(*Check2b))},
+            {"DisplayMode", number(checkValue(*Check2))},
+            {"FontSize", number(Combo1b->currentIndex())},
+            {"Mode", number(Combo2b->currentIndex())},
+            {"Spacer", number(Combo3b->currentIndex())},
+            {"Browser", number(Combo4b->currentIndex())},
+            {"Priority", number(Combo5b->currentIndex())},
+            {"BGColor", number(static_cast<int>(Picture3b->box().backColor()))}};
 }
 
 void frmMain::markPreferencesChanged() {
@@ -167,24 +181,24 @@ void frmMain::Combo2b_Click() {
 }
 
 void frmMain::Command1b_Click() {
-    auto save = [&](const char* key, int value) {
-        services_.settings.save(std::string(settings::kApp), std::string(settings::kSection), key,
-                                std::to_string(value));
-    };
-    save("Splash", checkValue(*Check1b));
-    save("Tooltips", checkValue(*Check2b));
-    save("DisplayMode", checkValue(*Check2));
-    // A folder that cannot be written keeps the old look; the user is told, and Apply goes on.
-    if (const Status styled = WriteXPManifest(Check2->isChecked(), services_.folders.data); !styled)
+    // Another converter may have applied its own preferences since this panel was filled: only
+    // what the user changed here is written, the rest stays as the settings file has it.
+    const std::vector<std::pair<std::string, std::string>> shown = preferencesShown();
+    std::string displayMode;
+    services_.settings.update(std::string(settings::kApp), [&](SettingsStore::Edit& now) {
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            if (k >= preferencesFilled_.size() || shown[k] != preferencesFilled_[k])
+                now.save(std::string(settings::kSection), shown[k].first, shown[k].second);
+        }
+        displayMode = now.get(std::string(settings::kSection), "DisplayMode", "1");
+    });
+    preferencesFilled_ = shown;
+    // The look follows the stored choice, whichever converter made it. A folder that cannot be
+    // written keeps the old look; the user is told, and Apply goes on.
+    if (const Status styled = WriteXPManifest(displayMode != "0", services_.folders.data); !styled)
         showMessage(services_.dialogs,
                     {"The visual style could not be changed.\r\n" + styled.error().reason,
                      mb::Exclamation, "XP Buttons"});
-    save("FontSize", Combo1b->currentIndex());
-    save("Mode", Combo2b->currentIndex());
-    save("Spacer", Combo3b->currentIndex());
-    save("Browser", Combo4b->currentIndex());
-    save("Priority", Combo5b->currentIndex());
-    save("BGColor", static_cast<int>(Picture3b->box().backColor()));
 
     OptionsLoaded = true;
     Command1b->setEnabled(false);

@@ -25,6 +25,18 @@ std::string recentKey(std::size_t slot) {
     return "LastFile" + std::to_string(slot + 1);
 }
 
+RecentSlots readRecent(const SettingsStore::Edit& now) {
+    RecentSlots stored;
+    for (std::size_t k = 0; k < stored.size(); ++k)
+        stored[k] = now.get(std::string(settings::kSection), recentKey(k), "");
+    return stored;
+}
+
+void writeRecent(SettingsStore::Edit& now, const RecentSlots& list) {
+    for (std::size_t k = 0; k < list.size(); ++k)
+        now.save(std::string(settings::kSection), recentKey(k), list[k]);
+}
+
 }  // namespace
 
 void frmMain::connectRecentFiles() {
@@ -61,12 +73,19 @@ void frmMain::PreviousFiles(const std::string& sAction) {
 }
 
 void frmMain::PreviousFilesArray(const std::string& sFileName) {
-    if (const std::optional<RecentSlots> updated =
-            addRecentFile(PrevFiles, sFileName, recentEntryValid)) {
-        PrevFiles = *updated;
-        PreviousFiles("save");
+    // Another converter may have recorded projects since this menu was built: the path goes first
+    // in the list the settings file holds now, and the menu then shows that list.
+    const bool menuChanges = addRecentFile(PrevFiles, sFileName, recentEntryValid).has_value();
+    bool stored = false;
+    services_.settings.update(std::string(settings::kApp), [&](SettingsStore::Edit& now) {
+        if (const std::optional<RecentSlots> updated =
+                addRecentFile(readRecent(now), sFileName, recentEntryValid)) {
+            writeRecent(now, *updated);
+            stored = true;
+        }
+    });
+    if (stored || menuChanges)
         PreviousFiles("load");
-    }
 }
 
 void frmMain::mnuPreviousFiles_Click(int Index) {
@@ -86,10 +105,10 @@ void frmMain::mnuPreviousFiles_Click(int Index) {
                                  "\r\nCannot find this file.\r\n"
                                  "Please verify that the correct path and file name are given.",
                              mb::OKOnly | mb::Exclamation, "Cannot Find File");
-    for (std::size_t k = 0; k < PrevFiles.size(); ++k) {
-        services_.settings.save(std::string(settings::kApp), std::string(settings::kSection),
-                                recentKey(k), k == slot ? "" : PrevFiles[k]);
-    }
+    // Only the missing entry leaves the stored list; what another converter stored stays.
+    services_.settings.update(std::string(settings::kApp), [&](SettingsStore::Edit& now) {
+        writeRecent(now, withoutRecentFile(readRecent(now), path));
+    });
     PreviousFiles("load");
 }
 

@@ -15,6 +15,9 @@
 #include <QTest>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "platform/Files.h"
@@ -96,27 +99,30 @@ TEST_F(Periphery, AChangeEnablesApplyAndCancelBringsTheStoredValuesBack) {
     EXPECT_EQ(setting("Splash"), "<none>");  // nothing written
 }
 
-TEST_F(Periphery, ApplyWritesEverySettingAndTheManifestThenOffersTheRestart) {
+TEST_F(Periphery, ApplyWritesTheChangedSettingsAndTheManifestThenOffersTheRestart) {
     touch(inProgram("Tessaryn"));
+    store("Priority", "7");  // shown as Normal, and kept as it is while unchanged
     auto w = openMain();
     w->mnuSettings_Click();
     w->Check2b->setChecked(false);
     w->selectComboIndex(w->Combo1b, 2);
     w->selectComboIndex(w->Combo2b, 0);
     w->selectComboIndex(w->Combo3b, 4);
+    w->selectComboIndex(w->Combo4b, 0);
+    w->selectComboIndex(w->Combo4b, 1);  // changed back: not written
     dialogs.answerMsgBox(mb::No);
     w->Command1b_Click();
 
-    EXPECT_EQ(setting("Splash"), "1");
+    EXPECT_EQ(setting("Splash"), "<none>");
     EXPECT_EQ(setting("Tooltips"), "0");
-    EXPECT_EQ(setting("DisplayMode"), "1");
+    EXPECT_EQ(setting("DisplayMode"), "<none>");
     EXPECT_EQ(setting("FontSize"), "2");
     EXPECT_EQ(setting("Mode"), "0");
     EXPECT_EQ(setting("Spacer"), "4");
-    EXPECT_EQ(setting("Browser"), "1");
-    EXPECT_EQ(setting("Priority"), "0");
-    EXPECT_EQ(setting("BGColor"), "0");
-    EXPECT_TRUE(manifestPresent(programFolder));
+    EXPECT_EQ(setting("Browser"), "<none>");
+    EXPECT_EQ(setting("Priority"), "7");
+    EXPECT_EQ(setting("BGColor"), "<none>");
+    EXPECT_TRUE(manifestPresent(programFolder));  // XP Buttons is on unless stored off
 
     ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
     EXPECT_EQ(dialogs.msgBoxes()[0].title, "Restart tessaryn q4 now?");
@@ -137,6 +143,44 @@ TEST_F(Periphery, ApplyWritesEverySettingAndTheManifestThenOffersTheRestart) {
     w->Check2->setChecked(false);
     dialogs.answerMsgBox(mb::No);
     w->Command1b_Click();
+    EXPECT_FALSE(manifestPresent(programFolder));
+}
+
+TEST_F(Periphery, ApplyLeavesWhatAnotherConverterAppliedSinceThePanelOpened) {
+    struct Step {
+        const char* what;
+        bool first;  // which converter applies
+        std::function<void(frmMain&)> change;
+    };
+    const std::vector<Step> steps = {
+        {"font size", true, [](frmMain& w) { w.selectComboIndex(w.Combo1b, 2); }},
+        {"open in browser", false, [](frmMain& w) { w.selectComboIndex(w.Combo4b, 0); }},
+        {"no XP buttons", true, [](frmMain& w) { w.Check2->setChecked(false); }},
+        {"mode", false, [](frmMain& w) { w.selectComboIndex(w.Combo2b, 5); }},
+        {"colour", true,
+         [this](frmMain& w) {
+             dialogs.answerColour(0x00FF00);
+             w.Picture3b_Click();
+         }},
+    };
+    auto first = openMain();
+    auto other = openOtherMain();
+    // Both panels are open before either converter applies anything.
+    first->mnuSettings_Click();
+    other->window->mnuSettings_Click();
+    for (const Step& step : steps) {
+        frmMain& w = step.first ? *first : *other->window;
+        step.change(w);
+        w.Command1b_Click();
+        w.mnuSettings_Click();
+    }
+    const std::map<std::string, std::string> expected = {
+        {"FontSize", "2"},    {"Browser", "0"},     {"DisplayMode", "0"},  {"Mode", "5"},
+        {"BGColor", "65280"}, {"Splash", "<none>"}, {"Priority", "<none>"}};
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(setting(key), value) << key;
+    // The look follows the stored choice: the second converter's Apply does not bring the
+    // manifest back.
     EXPECT_FALSE(manifestPresent(programFolder));
 }
 
@@ -286,6 +330,54 @@ TEST_F(Periphery, AMissingRecentFileIsReportedAndLeavesTheMenu) {
     w->mnuPreviousFiles_Click(0);
     EXPECT_FALSE(w->mnuLineBRLF->isVisible());
     EXPECT_TRUE(w->mnuLoadProj->isEnabled());
+}
+
+TEST_F(Periphery, TwoConvertersRecordTheirProjectsInOneList) {
+    std::map<char, std::string> path;
+    for (char name : std::string("abcdef")) {
+        path[name] = inProgram(std::string(1, name) + ".tpw");
+        touch(path[name]);
+    }
+    store("LastFile1", path['a']);
+    auto first = openMain();
+    auto other = openOtherMain();
+    struct Step {
+        bool first;          // which converter records
+        char record;         // a project loaded or saved, or '-' for a click on a missing entry 1
+        const char* stored;  // the four keys after it, "." for an empty key
+        const char* menu;    // that converter's menu after it
+    };
+    const Step steps[] = {
+        {true, 'b', "ba..", "ba"},
+        {false, 'c', "cba.", "cba"},   // the first converter's b stays
+        {true, 'a', "acb.", "acb"},    // a moves to the head of what the file holds
+        {false, 'd', "dacb", "dacb"},  // four at most
+        {true, 'e', "edac", "edac"},
+        {false, 'e', "edac", "edac"},  // already first: nothing written, the menu shows it
+        {true, 'f', "feda", "feda"},
+        {false, '-', "f.da", "fda"},  // its first entry, e, is gone: only that one leaves
+        {true, 'c', "cfda", "cfda"},
+    };
+    for (const Step& step : steps) {
+        frmMain& w = step.first ? *first : *other->window;
+        const std::string at = std::string(1, step.record) + (step.first ? " first" : " other");
+        if (step.record == '-') {
+            std::remove(w.PrevFiles[0].c_str());
+            w.mnuPreviousFiles_Click(0);
+        } else {
+            w.PreviousFilesArray(path[step.record]);
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            const char want = step.stored[k];
+            EXPECT_EQ(setting("LastFile" + std::to_string(k + 1)), want == '.' ? "" : path[want])
+                << at << " slot " << k + 1;
+        }
+        const std::string menu = step.menu;
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(w.mnuPreviousFiles[k]->isVisible(), k < menu.size()) << at << " item " << k;
+            EXPECT_EQ(w.PrevFiles[k], k < menu.size() ? path[menu[k]] : "") << at << " item " << k;
+        }
+    }
 }
 
 TEST_F(Periphery, AnExistingRecentFileGoesToTheProjectReaderWithTheMenuBackAfter) {

@@ -26,6 +26,25 @@
 
 namespace tess {
 
+// A second converter of the same user: its own settings store on the fixture's folder, its own
+// dialogs and program state, the fixture's other services.
+struct OtherConverter {
+    OtherConverter(const Services& first, const QString& configFolder)
+        : settings(configFolder), services{dialogs,         settings,     first.clock,
+                                           first.random,    first.pump,   first.shell,
+                                           first.clipboard, first.folders} {
+        window = std::make_unique<frmMain>(services, state, std::vector<std::string>{});
+        window->endProgram = [] {};
+        window->Form_Load();
+    }
+
+    qt::IniSettingsStore settings;
+    testing::ScriptedDialogs dialogs;
+    Services services;
+    ConverterState state;
+    std::unique_ptr<frmMain> window;
+};
+
 // A program folder and a settings store in a temporary folder, scripted dialogs and a clock fixed
 // on an ordinary day. openMain() builds the main window and runs its load as the splash would.
 class ShellFixture : public ::testing::Test {
@@ -50,6 +69,11 @@ class ShellFixture : public ::testing::Test {
     void touch(const std::string& path) const {
         QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
         std::ofstream(path) << "x";
+    }
+
+    // Another converter started beside this one, after it.
+    std::unique_ptr<OtherConverter> openOtherMain() {
+        return std::make_unique<OtherConverter>(services, QDir(root.path()).filePath("config"));
     }
 
     std::unique_ptr<frmMain> openMain(std::vector<std::string> arguments = {}) {

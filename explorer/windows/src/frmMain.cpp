@@ -451,13 +451,7 @@ bool frmMain::Form_Unload() {
     saveSetting("SortOrder", std::to_string(sortOrder_));
     saveSetting("AutoColumn", Check1->isChecked() ? "1" : "0");
     saveSetting("ShowGrid", Check2->isChecked() ? "1" : "0");
-    std::string list;
-    for (int i = 0; i < Combo1->count(); ++i) {
-        if (i > 0)
-            list += ",";
-        list += fromQ(Combo1->itemText(i));
-    }
-    services_.settings.save("Tessaryn32\\Explorer", "MRU", "DirList", list);
+    storeDirList();
     ToolBarButtons(false);
     unloaded_ = true;
     return true;

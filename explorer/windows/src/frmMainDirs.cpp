@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "explorer/MosaicScan.h"
+#include "explorer/RememberedDirs.h"
 #include "platform/Runtime.h"
 #include "platform/qt/QtText.h"
 #include "windows/MosaicListModel.h"
@@ -19,7 +20,7 @@ using qt::toQ;
 
 namespace {
 
-constexpr std::size_t kRememberedBeforeNew = 20;
+constexpr const char* kDirListApp = "Tessaryn32\\Explorer";
 
 std::string withSlash(std::string path) {
     if (path.empty() || path.back() != '/')
@@ -48,61 +49,41 @@ bool frmMain::isUsableDirectory(const std::string& entry) {
 }
 
 void frmMain::LoadDirList() {
-    const std::string s = services_.settings.get("Tessaryn32\\Explorer", "MRU", "DirList", "");
     Combo1->clear();
-    if (s.empty()) {
-        Combo1->addItem(kPlaceholder);
-    } else if (s.find(',') == std::string::npos) {
-        Combo1->addItem(toQ(s));
-    } else {
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t comma = s.find(',', start);
-            const std::string part = s.substr(start, comma - start);
-            if (part != kPlaceholder)
-                Combo1->addItem(toQ(part));
-            if (comma == std::string::npos)
-                break;
-            start = comma + 1;
-        }
-    }
+    for (const std::string& entry :
+         readRememberedDirs(services_.settings.get(kDirListApp, "MRU", "DirList", "")))
+        Combo1->addItem(toQ(entry));
     Combo1->setCurrentIndex(0);
     Combo1_Click();
 }
 
 void frmMain::AddDirs(const std::string& sTheItem) {
-    if (Combo1->count() == 0) {
-        Combo1->addItem(toQ(sTheItem));
-        Combo1->setCurrentIndex(0);
-    } else if (fromQ(Combo1->itemText(0)) == kPlaceholder) {
-        Combo1->removeItem(0);
-        Combo1->insertItem(0, toQ(sTheItem));
-        Combo1->setCurrentIndex(0);
-    } else {
-        const std::string wanted = rt::toLower(sTheItem);
-        int existing = -1;
-        for (int i = 0; i < Combo1->count() && existing < 0; ++i) {
-            if (rt::toLower(fromQ(Combo1->itemText(i))) == wanted)
-                existing = i;
-        }
-        if (existing >= 0) {
-            // The directory the user chose becomes current, wherever it stands in the list.
-            Combo1->setCurrentIndex(existing);
-        } else {
-            List2.clear();
-            for (int i = 0; i < Combo1->count(); ++i)
-                List2.push_back(fromQ(Combo1->itemText(i)));
-            if (List2.size() > kRememberedBeforeNew)
-                List2.resize(kRememberedBeforeNew);
-            Combo1->clear();
-            Combo1->addItem(toQ(sTheItem));
-            for (const std::string& entry : List2)
-                Combo1->addItem(toQ(entry));
-            Combo1->setCurrentIndex(0);
-        }
+    std::vector<std::string> entries;
+    for (int i = 0; i < Combo1->count(); ++i)
+        entries.push_back(fromQ(Combo1->itemText(i)));
+    const std::vector<std::string> before = entries;
+    // The directory the user chose becomes current, wherever it stands in the list.
+    const std::size_t current = addRememberedDir(entries, sTheItem);
+    dirsAdded_.push_back(sTheItem);
+    if (entries != before) {
+        Combo1->clear();
+        for (const std::string& entry : entries)
+            Combo1->addItem(toQ(entry));
     }
+    Combo1->setCurrentIndex(static_cast<int>(current));
     ListedDirIndex = std::to_string(Combo1->findText(toQ(ListedDir), Qt::MatchExactly));
     Combo1_Click();
+}
+
+void frmMain::storeDirList() {
+    // Another explorer may have stored its directories since this one read the list: this
+    // window's additions go, in their order, onto the list the settings file holds now.
+    services_.settings.update(kDirListApp, [this](SettingsStore::Edit& now) {
+        std::vector<std::string> entries = readRememberedDirs(now.get("MRU", "DirList", ""));
+        for (const std::string& dir : dirsAdded_)
+            addRememberedDir(entries, dir);
+        now.save("MRU", "DirList", storedRememberedDirs(entries));
+    });
 }
 
 void frmMain::Combo1_Click() {

@@ -164,5 +164,50 @@ TEST_F(DirectoryList, TheListedDirectoryIsFollowedWhenAnAdditionMovesIt) {
     EXPECT_EQ(dialogs.msgBoxes().size(), 1u);
 }
 
+TEST_F(DirectoryList, TwoExplorersClosedOneAfterTheOtherKeepBothTheirDirectories) {
+    std::string many;
+    for (int i = 0; i < 25; ++i)
+        many += (i ? "," : "") + std::string("/d") + std::to_string(i) + "/";
+    const auto upTo = [](int from, int to) {
+        std::string list;
+        for (int i = from; i <= to; ++i)
+            list += ",/d" + std::to_string(i) + "/";
+        return list;
+    };
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::vector<std::string> firstAdds;
+        std::vector<std::string> otherAdds;
+        std::string afterFirst;  // the first explorer closed
+        std::string afterBoth;   // then the other one
+    };
+    const std::vector<Case> cases = {
+        {"each adds its own", "/a/", {"/b/"}, {"/c/", "/d/"}, "/b/,/a/", "/d/,/c/,/b/,/a/"},
+        {"the other adds nothing", "", {"/a/"}, {}, "/a/", "/a/"},
+        {"the other's placeholder gives way", "", {"/a/"}, {"/b/"}, "/a/", "/b/,/a/"},
+        {"the same directory in other case once", "/a/", {"/b/"}, {"/B/"}, "/b/,/a/", "/b/,/a/"},
+        {"each addition keeps twenty before it",
+         many,
+         {"/x/"},
+         {"/y/"},
+         "/x/" + upTo(0, 19),
+         "/y/,/x/" + upTo(0, 18)},
+    };
+    for (const Case& c : cases) {
+        rememberDirs(c.stored);
+        auto first = openMain();
+        auto other = openMain();
+        for (const std::string& dir : c.firstAdds)
+            first->AddDirs(dir);
+        for (const std::string& dir : c.otherAdds)
+            other->AddDirs(dir);
+        first->close();
+        EXPECT_EQ(settings.get("Tessaryn32\\Explorer", "MRU", "DirList"), c.afterFirst) << c.what;
+        other->close();
+        EXPECT_EQ(settings.get("Tessaryn32\\Explorer", "MRU", "DirList"), c.afterBoth) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tess::explorer

@@ -26,6 +26,19 @@ TEST(MemorySettingsStore, SectionsAndKeysIgnoreCaseApplicationsDoNot) {
     EXPECT_EQ(store.get("tessaryn32", "Settings", "Splash", "none"), "none");
 }
 
+TEST(MemorySettingsStore, AnUpdateReadsAndWritesOneApplication) {
+    MemorySettingsStore store;
+    store.save("Tessaryn32", "Settings", "List", "a");
+    store.save("Tessaryn32\\Explorer", "Settings", "List", "other");
+    store.update("Tessaryn32", [](SettingsStore::Edit& now) {
+        now.save("settings", "LIST", "b," + now.get("Settings", "List"));
+        EXPECT_EQ(now.get("Settings", "Missing", "none"), "none");
+    });
+    EXPECT_EQ(store.get("Tessaryn32", "Settings", "List"), "b,a");
+    EXPECT_EQ(store.get("Tessaryn32\\Explorer", "Settings", "List"), "other");
+    EXPECT_EQ(store.writeCount(), 3);
+}
+
 TEST(MemorySettingsStore, RemovesKeysAndSections) {
     MemorySettingsStore store;
     store.save("Tessaryn32", "Settings", "A", "1");

@@ -173,4 +173,49 @@ void IniSettingsStore::remove(const std::string& app, const std::string& section
     }
 }
 
+void IniSettingsStore::update(const std::string& app, const std::function<void(Edit&)>& change) {
+    class InFile final : public Edit {
+      public:
+        explicit InFile(IniFile* values) : values_(values) {}
+        std::string get(const std::string& section, const std::string& key,
+                        const std::string& fallback) const override {
+            if (values_ == nullptr || section.empty() || key.empty())
+                return fallback;
+            const std::optional<QString> value = values_->value(toQ(section), toQ(key));
+            return value ? fromQ(*value) : fallback;
+        }
+        void save(const std::string& section, const std::string& key,
+                  const std::string& value) override {
+            if (writable_ && !section.empty() && !key.empty() &&
+                values_->set(toQ(section), toQ(key), toQ(value)))
+                changed_ = true;
+        }
+
+        bool writable_ = false;
+        bool changed_ = false;
+
+      private:
+        IniFile* values_;
+    };
+
+    const QString file = fileFor(app);
+    if (file.isEmpty()) {
+        InFile nothing(nullptr);
+        change(nothing);
+        return;
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QLockFile lock(file + QStringLiteral(".lock"));
+    const bool locked = lock.lock();
+    current(file);
+    Cached& cached = files_[file];
+    InFile edit(&cached.values);
+    // Not a settings file, or another writer holds it for good: read, but nothing is written.
+    edit.writable_ = locked && !(cached.stamp.exists && !cached.stamp.regular);
+    change(edit);
+    if (edit.changed_) {
+        write(file);
+    }
+}
+
 }  // namespace tess::qt

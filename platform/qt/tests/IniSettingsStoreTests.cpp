@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <string>
@@ -161,6 +162,47 @@ TEST_F(IniSettingsStoreTest, SavesReachTheFileAtOnceAndMergeWithOtherInstances) 
     EXPECT_EQ(third.get("Tessaryn32", "Settings", "LastFile1"), "/home/u/a.tpw");
     EXPECT_EQ(third.get("Tessaryn32", "Settings", "LastFile2"), "/home/u/b.tpw");
     EXPECT_EQ(third.get("Tessaryn32", "Settings", "LastFile3"), "/home/u/c.tpw");
+}
+
+TEST_F(IniSettingsStoreTest, AnUpdateReadsAndWritesUnderTheLockOverWhatIsOnDisk) {
+    // Two instances that each read the list before the other wrote: each update starts from
+    // what the file holds, so neither addition is lost.
+    IniSettingsStore other(root_.path());
+    store_.save("Tessaryn32", "Settings", "List", "a");
+    ASSERT_EQ(other.get("Tessaryn32", "Settings", "List"), "a");
+    const auto prepend = [&](IniSettingsStore& store, const std::string& item) {
+        store.update("Tessaryn32", [&](SettingsStore::Edit& now) {
+            QLockFile probe(path("Tessaryn32.ini.lock"));
+            EXPECT_FALSE(probe.tryLock(0)) << "the change runs under the settings lock";
+            now.save("Settings", "List", item + "," + now.get("Settings", "List", "?"));
+            now.save("Settings", "Count", item);
+        });
+    };
+    prepend(store_, "b");
+    prepend(other, "c");
+    prepend(store_, "d");
+    EXPECT_EQ(other.get("Tessaryn32", "Settings", "List"), "d,c,b,a");
+    EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "Count"), "d");
+    QLockFile after(path("Tessaryn32.ini.lock"));
+    EXPECT_TRUE(after.tryLock(0));
+}
+
+TEST_F(IniSettingsStoreTest, AnUpdateOfWhatCannotBeWrittenRunsAndWritesNothing) {
+    ASSERT_EQ(::mkfifo(path("Tessaryn32.ini").toLocal8Bit().constData(), 0600), 0);
+    struct Case {
+        const char* app;
+    };
+    for (const Case& c : {Case{"Tessaryn32"}, Case{""}, Case{"\\\\"}}) {
+        bool ran = false;
+        store_.update(c.app, [&](SettingsStore::Edit& now) {
+            ran = true;
+            now.save("Settings", "Mode", "3");
+            EXPECT_EQ(now.get("Settings", "Mode", "none"), "none");
+        });
+        EXPECT_TRUE(ran) << c.app;
+        EXPECT_EQ(store_.get(c.app, "Settings", "Mode", "none"), "none") << c.app;
+    }
+    EXPECT_FALSE(QFileInfo(path("Tessaryn32.ini")).isFile());
 }
 
 TEST_F(IniSettingsStoreTest, RemovesKeysAndSections) {

@@ -63,6 +63,27 @@ void MemorySettingsStore::remove(const std::string& app, const std::string& sect
     });
 }
 
+void MemorySettingsStore::update(const std::string& app, const std::function<void(Edit&)>& change) {
+    class InMemory final : public Edit {
+      public:
+        InMemory(MemorySettingsStore& store, const std::string& app) : store_(store), app_(app) {}
+        std::string get(const std::string& section, const std::string& key,
+                        const std::string& fallback) const override {
+            return store_.get(app_, section, key, fallback);
+        }
+        void save(const std::string& section, const std::string& key,
+                  const std::string& value) override {
+            store_.save(app_, section, key, value);
+        }
+
+      private:
+        MemorySettingsStore& store_;
+        const std::string& app_;
+    };
+    InMemory edit(*this, app);
+    change(edit);
+}
+
 bool MemorySettingsStore::contains(const std::string& app, const std::string& section,
                                    const std::string& key) const {
     return find(app, section, key) != nullptr;

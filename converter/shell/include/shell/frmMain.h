@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/Effect.h"
@@ -640,6 +641,9 @@ class frmMain : public QMainWindow {
     void showPanelOverTabs(qt::PictureBoxWidget* panel);
     void connectPreferences();
     void markPreferencesChanged();
+    // The stored form of each preference as the panel's controls show it, in the order Apply
+    // writes them.
+    std::vector<std::pair<std::string, std::string>> preferencesShown() const;
     void connectRecentFiles();
     void connectWindowMenu();
     void saveSetting(const std::string& key, const std::string& value);
@@ -657,6 +661,8 @@ class frmMain : public QMainWindow {
     QPointer<frmGFXLib> libraryBrowser_;
     UndoStore undo_{services_.folders.scratch};
     std::unique_ptr<ProgressWindow> progress_;
+    // What the preferences panel showed when it was filled: Apply writes only what differs.
+    std::vector<std::pair<std::string, std::string>> preferencesFilled_;
 };
 
 }  // namespace tess

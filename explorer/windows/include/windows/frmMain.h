@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "explorer/RememberedDirs.h"
 #include "platform/Colour.h"
 #include "platform/Picture.h"
 #include "platform/Services.h"
@@ -44,7 +45,7 @@ class frmMain : public QMainWindow {
     static constexpr int kClientWidth = 557;
     static constexpr int kClientHeight = 331;
     static constexpr const char* kCaption = "Tessaryn Mosaic Explorer";
-    static constexpr const char* kPlaceholder = "Please select a mosaic directory...";
+    static constexpr const char* kPlaceholder = kNoDirectoryEntry;
     static constexpr const char* kWelcome = "Welcome to Tessaryn Mosaic Explorer";
 
     // `commandLine` is the program's argument string (one directory, or empty).
@@ -73,6 +74,8 @@ class frmMain : public QMainWindow {
     // ---- Directory list ----
     void LoadDirList();
     void AddDirs(const std::string& sTheItem);
+    // Stores the list at shut-down, merged with what another explorer stored meanwhile.
+    void storeDirList();
     void Combo1_Click();
     void Command1_Click();
     // Whether an entry names an existing directory that holds at least one "*.htm*" file.
@@ -130,7 +133,8 @@ class frmMain : public QMainWindow {
     int LastMouseY = 0;
     // The colour dialog's colour, kept from one use to the next.
     Colour CommonDialog1Color = 0;
-    std::vector<std::string> List2;
+    // The directories AddDirs was given, oldest first: what this window adds to the stored list.
+    std::vector<std::string> dirsAdded_;
     // The names of the directory's "*.htm*" files that the scan examines.
     std::vector<std::string> File1;
 

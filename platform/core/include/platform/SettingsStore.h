@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tess {
@@ -8,6 +9,19 @@ namespace tess {
 // "\" sub-keys ("Tessaryn32\TGLBuilder"). Values are always strings, stored exactly as given.
 class SettingsStore {
   public:
+    // One application's values inside update(): what the store holds at that moment, and the
+    // changes to write.
+    class Edit {
+      public:
+        virtual std::string get(const std::string& section, const std::string& key,
+                                const std::string& fallback = {}) const = 0;
+        virtual void save(const std::string& section, const std::string& key,
+                          const std::string& value) = 0;
+
+      protected:
+        ~Edit() = default;
+    };
+
     virtual ~SettingsStore() = default;
     virtual std::string get(const std::string& app, const std::string& section,
                             const std::string& key, const std::string& fallback = {}) const = 0;
@@ -16,6 +30,12 @@ class SettingsStore {
     // Deletes one key, or the whole section when `key` is empty.
     virtual void remove(const std::string& app, const std::string& section,
                         const std::string& key = {}) = 0;
+    // Reads and writes one application's values as one step, for a value made from what is
+    // stored (a list another program may have grown): nothing another program or instance writes
+    // between `change`'s reads and its saves is lost or overwritten. `change` must not use the
+    // store itself. An application the store cannot write runs `change` on what it can read, and
+    // its saves are dropped as save() drops them.
+    virtual void update(const std::string& app, const std::function<void(Edit&)>& change) = 0;
 };
 
 }  // namespace tess

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -24,7 +25,8 @@ namespace tess::qt {
 // A file is parsed once and kept; it is read again only when it has changed on disk since (its
 // inode, size or times differ), so what another instance or program wrote is seen. Every save()
 // and remove() goes to the file at once, written whole under the lock file Qt's settings use
-// ("<file>.lock"), over what is on disk at that moment.
+// ("<file>.lock"), over what is on disk at that moment; update() holds that lock from its read to
+// its write.
 class IniSettingsStore : public SettingsStore {
   public:
     explicit IniSettingsStore(QString rootFolder);
@@ -35,6 +37,9 @@ class IniSettingsStore : public SettingsStore {
               const std::string& value) override;
     void remove(const std::string& app, const std::string& section,
                 const std::string& key = {}) override;
+    // The file is read and written under the same lock as save(), once for all of `change`'s
+    // saves.
+    void update(const std::string& app, const std::function<void(Edit&)>& change) override;
 
     // The file that holds an application's settings; empty for a name that holds no part.
     QString fileFor(const std::string& app) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class MemorySettingsStore : public SettingsStore {
               const std::string& value) override;
     void remove(const std::string& app, const std::string& section,
                 const std::string& key = {}) override;
+    // Runs `change` on the values as they are; each of its saves counts as one save().
+    void update(const std::string& app, const std::function<void(Edit&)>& change) override;
 
     // Whether a value is stored; get() cannot tell a stored "" from a missing key.
     bool contains(const std::string& app, const std::string& section, const std::string& key) const;
