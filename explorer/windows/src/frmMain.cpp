@@ -29,6 +29,7 @@
 #include "windows/ElidedHeaderStyle.h"
 #include "windows/ExplorerArt.h"
 #include "windows/MosaicListModel.h"
+#include "windows/MosaicListView.h"
 #include "windows/ToolBarButton.h"
 
 namespace tess::explorer {
@@ -140,7 +141,7 @@ void frmMain::buildControls() {
     Check1->setChecked(true);
 
     rows_ = new MosaicListModel(this);
-    ListView1 = placed(new QTableView(client), "ListView1", {0, 113, 555, 197});
+    ListView1 = placed(new MosaicListView(client), "ListView1", {0, 113, 555, 197});
     ListView1->setModel(rows_);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
