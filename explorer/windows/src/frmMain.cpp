@@ -474,6 +474,18 @@ bool frmMain::confirmDiscard(const std::string& prompt) {
 
 // ---- Events ----
 
+bool frmMain::focusNextPrevChild(bool next) {
+    // Qt hands the focus of a control it disables to the next one in the Tab chain (after a
+    // save, from the disabled save buttons on to the delete button, where the next Space would
+    // delete). The list takes it instead: the row it shows is what the next command acts on.
+    const QWidget* focus = focusWidget();
+    if (focus && !focus->isEnabled() && ListView1->isEnabled() && ListView1->isVisible()) {
+        ListView1->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ListView1->viewport()) {
         if (event->type() == QEvent::MouseMove) {

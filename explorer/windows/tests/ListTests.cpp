@@ -220,8 +220,10 @@ TEST_F(List, SelectingARowSetsTheButtonsForIt) {
 }
 
 // The main window from the keyboard: Tab, Shift+Tab and Ctrl+Tab leave the list for the next or
-// previous control and keep its row; the arrow, Home, End and Page keys move the selection.
-TEST_F(List, KeysLeaveTheListWithItsRow) {
+// previous control and keep its row; the arrow, Home, End and Page keys move the selection. A
+// save by its button disables that button, and the focus goes to the list, never on to the
+// delete button, where the next Space would delete.
+TEST_F(List, KeysLeaveTheListWithItsRowAndASaveLeavesTheFocusOnIt) {
     for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
         writePage(name, name);
     auto w = openOnPages();
@@ -261,6 +263,8 @@ TEST_F(List, KeysLeaveTheListWithItsRow) {
         {"End", w->ListView1, false, Qt::Key_End, none, w->ListView1, 3},
         {"Page Down", w->ListView1, false, Qt::Key_PageDown, none, w->ListView1, 3},
         {"Page Up", w->ListView1, false, Qt::Key_PageUp, none, w->ListView1, 0},
+        {"Space on save selected", w->Command7, true, Qt::Key_Space, none, w->ListView1, 1},
+        {"Space on save all", w->Command6, true, Qt::Key_Space, none, w->ListView1, 1},
     };
     for (const auto& c : cases) {
         w->selectRow(1);
@@ -280,6 +284,8 @@ TEST_F(List, KeysLeaveTheListWithItsRow) {
         EXPECT_EQ(w->selectedRow(), c.row) << c.name;
         EXPECT_EQ(w->ListView1->selectionModel()->selectedRows().size(), 1) << c.name;
     }
+    // The saves wrote the page.
+    EXPECT_FALSE(w->rows().at(1).row.changed());
 }
 
 TEST_F(List, GridLinesFollowTheirBox) {
