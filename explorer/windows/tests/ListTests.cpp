@@ -242,34 +242,36 @@ TEST_F(List, KeysLeaveTheListWithItsRowAndASaveLeavesTheFocusOnIt) {
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const int last = w->rows().columnCount() - 1;
     const struct {
         const char* name;
         QWidget* from;
+        int column;    // the list's current cell in the selected row
         bool changed;  // the row's title edited first, so both saves are enabled
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         QWidget* focus;
         int row;
     } cases[] = {
-        {"Tab", w->ListView1, false, Qt::Key_Tab, none, w->Command4, 1},
-        {"Tab at a row's last cell", w->ListView1, false, Qt::Key_Tab, none, w->Command4, 1},
-        {"Shift+Tab", w->ListView1, false, Qt::Key_Backtab, shift, w->Check1, 1},
-        {"Ctrl+Tab", w->ListView1, false, Qt::Key_Tab, ctrl, w->Command4, 1},
-        {"Ctrl+Shift+Tab", w->ListView1, false, Qt::Key_Backtab, ctrl | shift, w->Check1, 1},
-        {"Tab into the list", w->Check1, false, Qt::Key_Tab, none, w->ListView1, 1},
-        {"Down", w->ListView1, false, Qt::Key_Down, none, w->ListView1, 2},
-        {"Up", w->ListView1, false, Qt::Key_Up, none, w->ListView1, 0},
-        {"Home", w->ListView1, false, Qt::Key_Home, none, w->ListView1, 0},
-        {"End", w->ListView1, false, Qt::Key_End, none, w->ListView1, 3},
-        {"Page Down", w->ListView1, false, Qt::Key_PageDown, none, w->ListView1, 3},
-        {"Page Up", w->ListView1, false, Qt::Key_PageUp, none, w->ListView1, 0},
-        {"Space on save selected", w->Command7, true, Qt::Key_Space, none, w->ListView1, 1},
-        {"Space on save all", w->Command6, true, Qt::Key_Space, none, w->ListView1, 1},
+        {"Tab", w->ListView1, 0, false, Qt::Key_Tab, none, w->Command4, 1},
+        {"Tab at a row's last cell", w->ListView1, last, false, Qt::Key_Tab, none, w->Command4, 1},
+        {"Shift+Tab", w->ListView1, 0, false, Qt::Key_Backtab, shift, w->Check1, 1},
+        {"Ctrl+Tab", w->ListView1, 0, false, Qt::Key_Tab, ctrl, w->Command4, 1},
+        {"Ctrl+Shift+Tab", w->ListView1, 0, false, Qt::Key_Backtab, ctrl | shift, w->Check1, 1},
+        {"Tab into the list", w->Check1, 0, false, Qt::Key_Tab, none, w->ListView1, 1},
+        {"Down", w->ListView1, 0, false, Qt::Key_Down, none, w->ListView1, 2},
+        {"Up", w->ListView1, 0, false, Qt::Key_Up, none, w->ListView1, 0},
+        {"Home", w->ListView1, last, false, Qt::Key_Home, none, w->ListView1, 0},
+        {"End", w->ListView1, 0, false, Qt::Key_End, none, w->ListView1, 3},
+        {"Page Down", w->ListView1, 0, false, Qt::Key_PageDown, none, w->ListView1, 3},
+        {"Page Up", w->ListView1, 0, false, Qt::Key_PageUp, none, w->ListView1, 0},
+        {"Space on save selected", w->Command7, 0, true, Qt::Key_Space, none, w->ListView1, 1},
+        {"Space on save all", w->Command6, 0, true, Qt::Key_Space, none, w->ListView1, 1},
     };
     for (const auto& c : cases) {
         w->selectRow(1);
-        if (std::string(c.name) == "Tab at a row's last cell")
-            w->ListView1->setCurrentIndex(w->rows().index(1, w->rows().columnCount() - 1));
+        w->ListView1->selectionModel()->setCurrentIndex(w->rows().index(1, c.column),
+                                                        QItemSelectionModel::NoUpdate);
         w->ListView1_ItemClick();
         if (c.changed)
             changeTitle(c.name);
@@ -284,8 +286,9 @@ TEST_F(List, KeysLeaveTheListWithItsRowAndASaveLeavesTheFocusOnIt) {
         EXPECT_EQ(w->selectedRow(), c.row) << c.name;
         EXPECT_EQ(w->ListView1->selectionModel()->selectedRows().size(), 1) << c.name;
     }
-    // The saves wrote the page.
+    // The saves wrote the page, and nothing was deleted.
     EXPECT_FALSE(w->rows().at(1).row.changed());
+    EXPECT_EQ(w->rows().count(), 4);
 }
 
 TEST_F(List, GridLinesFollowTheirBox) {
