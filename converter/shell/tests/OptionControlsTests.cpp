@@ -8,8 +8,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "platform/qt/Controls.h"
@@ -220,6 +222,42 @@ TEST_F(OptionControls, ModeChoiceSwitchesTheCustomTextControls) {
     EXPECT_TRUE(w->Combo3->isEnabled());
     EXPECT_FALSE(w->Text3->isEnabled());
     EXPECT_FALSE(w->Text3->isReadOnly());
+}
+
+// Choosing "Custom Text" puts the focus in the box with its text selected; a walk through the
+// options tab with Tab and Shift+Tab from there moves the focus and leaves the text as it was.
+TEST_F(OptionControls, ATabWalkThroughTheCustomTextLeavesTheText) {
+    auto w = openMain();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QCoreApplication::processEvents();
+    if (!w->isActiveWindow())
+        GTEST_SKIP() << "the platform gives no window activation";
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys;  // Key_Backtab is Shift+Tab
+        QWidget* focus;
+    } cases[] = {
+        {"Tab to the font size", {Qt::Key_Tab}, w->Combo1},
+        {"Tab on to the page title", {Qt::Key_Tab, Qt::Key_Tab}, w->Text4},
+        {"Shift+Tab back to Browse...", {Qt::Key_Backtab}, w->Command4},
+        {"Tab away and Shift+Tab back", {Qt::Key_Tab, Qt::Key_Backtab}, w->Text3},
+        {"Shift+Tab away and Tab back", {Qt::Key_Backtab, Qt::Key_Tab}, w->Text3},
+    };
+    for (const auto& c : cases) {
+        w->SSTab1->setCurrentIndex(1);
+        w->Combo2->setFocus(Qt::TabFocusReason);
+        w->selectComboIndex(w->Combo2, 0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w->Text3) << c.name;
+        ASSERT_EQ(w->Text3->selectedText(), "tessaryn q4") << c.name;
+        for (const Qt::Key key : c.keys) {
+            QTest::keyClick(QApplication::focusWidget(), key,
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        EXPECT_EQ(w->Text3->text(), "tessaryn q4") << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.name;
+    }
 }
 
 TEST_F(OptionControls, BackgroundColourFromTheSwatchOrTheMenu) {

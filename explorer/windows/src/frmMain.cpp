@@ -29,6 +29,7 @@
 #include "windows/ElidedHeaderStyle.h"
 #include "windows/ExplorerArt.h"
 #include "windows/MosaicListModel.h"
+#include "windows/MosaicListView.h"
 #include "windows/ToolBarButton.h"
 
 namespace tess::explorer {
@@ -140,7 +141,7 @@ void frmMain::buildControls() {
     Check1->setChecked(true);
 
     rows_ = new MosaicListModel(this);
-    ListView1 = placed(new QTableView(client), "ListView1", {0, 113, 555, 197});
+    ListView1 = placed(new MosaicListView(client), "ListView1", {0, 113, 555, 197});
     ListView1->setModel(rows_);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -466,6 +467,18 @@ bool frmMain::confirmDiscard(const std::string& prompt) {
 }
 
 // ---- Events ----
+
+bool frmMain::focusNextPrevChild(bool next) {
+    // Qt hands the focus of a control it disables to the next one in the Tab chain (after a
+    // save, from the disabled save buttons on to the delete button, where the next Space would
+    // delete). The list takes it instead: the row it shows is what the next command acts on.
+    const QWidget* focus = focusWidget();
+    if (focus && !focus->isEnabled() && ListView1->isEnabled() && ListView1->isVisible()) {
+        ListView1->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ListView1->viewport()) {

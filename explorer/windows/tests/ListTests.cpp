@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QTest>
 #include <chrono>
 #include <thread>
 
@@ -216,6 +217,78 @@ TEST_F(List, SelectingARowSetsTheButtonsForIt) {
     // CheckUpdate looks at the whole list.
     w->CheckUpdate();
     EXPECT_TRUE(w->Command6->isEnabled());
+}
+
+// The main window from the keyboard: Tab, Shift+Tab and Ctrl+Tab leave the list for the next or
+// previous control and keep its row; the arrow, Home, End and Page keys move the selection. A
+// save by its button disables that button, and the focus goes to the list, never on to the
+// delete button, where the next Space would delete.
+TEST_F(List, KeysLeaveTheListWithItsRowAndASaveLeavesTheFocusOnIt) {
+    for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
+        writePage(name, name);
+    auto w = openOnPages();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QCoreApplication::processEvents();
+    if (!w->isActiveWindow())
+        GTEST_SKIP() << "the platform gives no window activation";
+    const auto changeTitle = [&](const char* title) {
+        onModal = [title](QDialog& d) {
+            d.findChild<QLineEdit*>("Text1")->setText(title);
+            d.findChild<QPushButton*>("Command1")->click();
+        };
+        w->Command4_Click();
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const int last = w->rows().columnCount() - 1;
+    const struct {
+        const char* name;
+        QWidget* from;
+        int column;    // the list's current cell in the selected row
+        bool changed;  // the row's title edited first, so both saves are enabled
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus;
+        int row;
+    } cases[] = {
+        {"Tab", w->ListView1, 0, false, Qt::Key_Tab, none, w->Command4, 1},
+        {"Tab at a row's last cell", w->ListView1, last, false, Qt::Key_Tab, none, w->Command4, 1},
+        {"Shift+Tab", w->ListView1, 0, false, Qt::Key_Backtab, shift, w->Check1, 1},
+        {"Ctrl+Tab", w->ListView1, 0, false, Qt::Key_Tab, ctrl, w->Command4, 1},
+        {"Ctrl+Shift+Tab", w->ListView1, 0, false, Qt::Key_Backtab, ctrl | shift, w->Check1, 1},
+        {"Tab into the list", w->Check1, 0, false, Qt::Key_Tab, none, w->ListView1, 1},
+        {"Down", w->ListView1, 0, false, Qt::Key_Down, none, w->ListView1, 2},
+        {"Up", w->ListView1, 0, false, Qt::Key_Up, none, w->ListView1, 0},
+        {"Home", w->ListView1, last, false, Qt::Key_Home, none, w->ListView1, 0},
+        {"End", w->ListView1, 0, false, Qt::Key_End, none, w->ListView1, 3},
+        {"Page Down", w->ListView1, 0, false, Qt::Key_PageDown, none, w->ListView1, 3},
+        {"Page Up", w->ListView1, 0, false, Qt::Key_PageUp, none, w->ListView1, 0},
+        {"Space on save selected", w->Command7, 0, true, Qt::Key_Space, none, w->ListView1, 1},
+        {"Space on save all", w->Command6, 0, true, Qt::Key_Space, none, w->ListView1, 1},
+    };
+    for (const auto& c : cases) {
+        w->selectRow(1);
+        w->ListView1->selectionModel()->setCurrentIndex(w->rows().index(1, c.column),
+                                                        QItemSelectionModel::NoUpdate);
+        w->ListView1_ItemClick();
+        if (c.changed)
+            changeTitle(c.name);
+        c.from->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), c.from) << c.name;
+        QTest::keyClick(c.from, c.key, c.modifiers);
+        QCoreApplication::processEvents();
+        const QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, c.focus) << c.name << ": on "
+                                  << (focus ? focus->objectName().toStdString() : "nothing");
+        EXPECT_EQ(w->selectedRow(), c.row) << c.name;
+        EXPECT_EQ(w->ListView1->selectionModel()->selectedRows().size(), 1) << c.name;
+    }
+    // The saves wrote the page, and nothing was deleted.
+    EXPECT_FALSE(w->rows().at(1).row.changed());
+    EXPECT_EQ(w->rows().count(), 4);
 }
 
 TEST_F(List, GridLinesFollowTheirBox) {

@@ -136,15 +136,16 @@ void MultiLineTextBox::moveCaret(Move move, bool select) {
 
 bool MultiLineTextBox::isTyping(const QKeyEvent* event) {
     const QString text = event->text();
-    if (text.isEmpty())
+    // Tab and Shift+Tab move the focus on, as in the desktop's multi-line boxes: with any
+    // modifier, the Tab key types nothing (a tab comes in by a paste or a drop).
+    if (text.isEmpty() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         return false;
     // Ctrl without Alt makes a shortcut; Ctrl with Alt may be AltGr typing a character.
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier))
         return false;
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.category() != QChar::Other_Control || c == QLatin1Char('\t');
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() != QChar::Other_Control; });
 }
 
 // The keys that change the text; false for those that do not (or when the box is read-only).
@@ -193,8 +194,6 @@ bool MultiLineTextBox::handleEdit(QKeyEvent* event) {
     } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
                !(modifiers & ~Qt::ShiftModifier)) {
         replaceSelection(u"\r\n");
-    } else if (event->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
-        replaceSelection(u"\t", Run::Typed);
     } else if (isTyping(event)) {
         replaceSelection(utf16Of(event->text()), Run::Typed);
     } else {
@@ -551,11 +550,6 @@ void MultiLineTextBox::timerEvent(QTimerEvent* event) {
     } else {
         QAbstractScrollArea::timerEvent(event);
     }
-}
-
-// Tab types a tab into the text rather than moving the focus on.
-bool MultiLineTextBox::focusNextPrevChild(bool next) {
-    return readOnly_ ? QAbstractScrollArea::focusNextPrevChild(next) : false;
 }
 
 bool MultiLineTextBox::viewportEvent(QEvent* event) {

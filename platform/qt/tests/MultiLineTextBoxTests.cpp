@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -1363,6 +1364,68 @@ TEST(MultiLineTextBox, ALongLineIsNotCutInsideAWordOrALetter) {
             EXPECT_EQ(box.selectedText(), c.line.mid(c.from, c.to - c.from));
         }
     }
+}
+
+// Tab and Shift+Tab move the focus to the next and previous control, editable or read-only, with
+// the text selected whole or the caret inside it, and never touch the text; a tab still comes in
+// by a paste or a drop.
+TEST(MultiLineTextBox, TabMovesTheFocusAndLeavesTheText) {
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* box = new MultiLineTextBox(&window);
+    auto* after = new QLineEdit(&window);
+    before->setGeometry(0, 0, 300, 22);
+    box->setGeometry(0, 30, 300, 64);
+    after->setGeometry(0, 100, 300, 22);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus();
+    QCoreApplication::processEvents();
+    if (!box->hasFocus())
+        GTEST_SKIP() << "the platform gives no window activation";
+    const QString text = "custom\r\ntext";
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool readOnly;
+        bool selectAll;
+        QWidget* focus;
+    } cases[] = {
+        {"Tab over the whole text selected", Qt::Key_Tab, Qt::NoModifier, false, true, after},
+        {"Tab at the caret", Qt::Key_Tab, Qt::NoModifier, false, false, after},
+        {"Shift+Tab as the desktop sends it", Qt::Key_Backtab, Qt::ShiftModifier, false, true,
+         before},
+        {"Shift+Tab as a Tab with Shift", Qt::Key_Tab, Qt::ShiftModifier, false, false, before},
+        {"Tab in a read-only box", Qt::Key_Tab, Qt::NoModifier, true, true, after},
+        {"Shift+Tab in a read-only box", Qt::Key_Backtab, Qt::ShiftModifier, true, false, before},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, false, true, box},
+        {"Ctrl+Alt+Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier, false, false, box},
+    };
+    for (const auto& c : cases) {
+        box->setText(text);
+        box->setReadOnly(c.readOnly);
+        box->setFocus(Qt::OtherFocusReason);
+        if (c.selectAll)
+            box->selectAll();
+        else
+            box->setCursorPosition(3);
+        QTest::keyClick(box, c.key, c.modifiers);
+        EXPECT_EQ(box->text().toStdString(), text.toStdString()) << c.name;
+        EXPECT_FALSE(box->isUndoAvailable()) << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.name;
+    }
+
+    box->setReadOnly(false);
+    box->setText("ab");
+    box->setCursorPosition(1);
+    QApplication::clipboard()->setText("\t");
+    box->paste();
+    EXPECT_EQ(box->text(), "a\tb");
+    QMimeData dropped;
+    dropped.setText("\t");
+    drop(*box, QPoint(1, 1), dropped);
+    EXPECT_EQ(box->text(), "\ta\tb");
 }
 
 }  // namespace

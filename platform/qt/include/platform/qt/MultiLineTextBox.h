@@ -102,7 +102,6 @@ class MultiLineTextBox : public QAbstractScrollArea {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
   private:
     friend class MultiLineTextBoxAccessible;
