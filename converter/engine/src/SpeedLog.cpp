@@ -44,8 +44,7 @@ bool othersShortFile(const std::string& path) {
 
 // Writes the locked log open at `fd` (the file `st` describes, at the name `path`) and closes it.
 Status writeLocked(int fd, const struct stat& st, const std::string& path,
-                   const std::string& record) {
-    const std::string whole = std::string(SpeedLog::kHeader) + "\r\n" + record;
+                   const std::string& record, const std::string& whole) {
     int err = 0;
     if (st.st_size >= kSmallestLog) {
         err = AtomicFile::writeAll(fd, record);
@@ -91,6 +90,7 @@ Status SpeedLog::WriteSpeedFile(const std::string& sLogLine) const {
     }
     const std::string file = path();
     const std::string record = cp1252::fromUtf8(sLogLine) + "\r\n";
+    const std::string whole = std::string(kHeader) + "\r\n" + record;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Made when missing, never truncated by the open and never reached through a link: what
         // the name holds is judged on the open file, under the lock every writer of it takes.
@@ -103,7 +103,7 @@ Status SpeedLog::WriteSpeedFile(const std::string& sLogLine) const {
                 return refused(file, "a symbolic link stands at its name");
             }
             if ((err == EACCES || err == EPERM) && othersShortFile(file)) {
-                return writeOwnFile(file, std::string(kHeader) + "\r\n" + record);
+                return writeOwnFile(file, whole);
             }
             return writeError(file, err);
         }
@@ -115,7 +115,7 @@ Status SpeedLog::WriteSpeedFile(const std::string& sLogLine) const {
         if (opened.st_uid != ::geteuid()) {
             ::close(fd);
             if (opened.st_size < kSmallestLog) {
-                return writeOwnFile(file, std::string(kHeader) + "\r\n" + record);
+                return writeOwnFile(file, whole);
             }
             return refused(file, "it is not a regular file of this user's");
         }
@@ -138,7 +138,7 @@ Status SpeedLog::WriteSpeedFile(const std::string& sLogLine) const {
             ::close(fd);
             continue;
         }
-        return writeLocked(fd, held, file, record);
+        return writeLocked(fd, held, file, record, whole);
     }
     return writeError(file, EAGAIN);
 }
