@@ -1,15 +1,68 @@
 #include "engine/SpeedLog.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <system_error>
+
+#include "platform/AtomicFile.h"
 #include "platform/OwnFiles.h"
 #include "platform/Text.h"
 
 namespace tess {
 
 namespace {
+
 // A file below this size is taken as damaged or foreign and replaced.
-constexpr std::uintmax_t kSmallestLog = 66;
+constexpr off_t kSmallestLog = 66;
+// A writer whose open file lost its name before it got the lock opens the name again.
+constexpr int kAttempts = 8;
+
+Error writeError(const std::string& path, int err) {
+    return Error{AtomicFile::errorCode(err),
+                 "Cannot write \"" + path + "\": " + std::generic_category().message(err)};
+}
+
+Error refused(const std::string& path, const char* why) {
+    return Error{errc::PermissionDenied, "Cannot write \"" + path + "\": " + why};
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A short regular file of another user's, which this user may not open or lock but may replace
+// by its name where the folder allows.
+bool othersShortFile(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid() &&
+           st.st_size < kSmallestLog;
+}
+
+// Writes the locked log open at `fd` (the file `st` describes, at the name `path`) and closes it.
+Status writeLocked(int fd, const struct stat& st, const std::string& path,
+                   const std::string& record, const std::string& whole) {
+    int err = 0;
+    if (st.st_size >= kSmallestLog) {
+        err = AtomicFile::writeAll(fd, record);
+    } else if (st.st_nlink == 1) {
+        // Written from the start in place: the file is the one judged, and no other name shows it.
+        err = ::ftruncate(fd, 0) == 0 ? AtomicFile::writeAll(fd, whole) : errno;
+    } else {
+        // Another name of the file keeps what it has; this name gets a new file.
+        Status replaced = writeOwnFile(path, whole);
+        ::close(fd);
+        return replaced;
+    }
+    if (::close(fd) != 0 && err == 0) {
+        err = errno;
+    }
+    return err == 0 ? Status{} : Status{writeError(path, err)};
+}
+
 }  // namespace
 
 std::string SpeedLogRecord::line() const {
@@ -36,16 +89,58 @@ Status SpeedLog::WriteSpeedFile(const std::string& sLogLine) const {
         return {};
     }
     const std::string file = path();
-    // The log is looked at by its own name, never through a link (the writers refuse one).
-    std::error_code error;
-    const bool isFile =
-        std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error));
-    const std::uintmax_t size = isFile ? std::filesystem::file_size(file, error) : 0;
     const std::string record = cp1252::fromUtf8(sLogLine) + "\r\n";
-    if (!isFile || error || size < kSmallestLog) {
-        return writeOwnFile(file, std::string(kHeader) + "\r\n" + record);
+    const std::string whole = std::string(kHeader) + "\r\n" + record;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // Made when missing, never truncated by the open and never reached through a link: what
+        // the name holds is judged on the open file, under the lock every writer of it takes.
+        const int fd = ::open(
+            file.c_str(),
+            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int err = errno;
+            if (err == ELOOP) {
+                return refused(file, "a symbolic link stands at its name");
+            }
+            if ((err == EACCES || err == EPERM) && othersShortFile(file)) {
+                return writeOwnFile(file, whole);
+            }
+            return writeError(file, err);
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return refused(file, "it is not a regular file");
+        }
+        if (opened.st_uid != ::geteuid()) {
+            ::close(fd);
+            if (opened.st_size < kSmallestLog) {
+                return writeOwnFile(file, whole);
+            }
+            return refused(file, "it is not a regular file of this user's");
+        }
+        if (beforeLocking_) {
+            beforeLocking_();
+        }
+        int locked = 0;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            const int err = errno;
+            ::close(fd);
+            return writeError(file, err);
+        }
+        // Another writer may have put a new file at the name before the lock was ours.
+        struct stat named {};
+        struct stat held {};
+        if (::lstat(file.c_str(), &named) != 0 || !sameFile(named, opened) ||
+            ::fstat(fd, &held) != 0) {
+            ::close(fd);
+            continue;
+        }
+        return writeLocked(fd, held, file, record, whole);
     }
-    return appendOwnFile(file, record);
+    return writeError(file, EAGAIN);
 }
 
 }  // namespace tess

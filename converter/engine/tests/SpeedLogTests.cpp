@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "EngineTestSupport.h"
 #include "engine/SpeedLog.h"
+#include "platform/testing/ChildProcess.h"
 
 namespace tess {
 namespace {
@@ -58,6 +61,56 @@ TEST(SpeedLogTest, FailureIsReported) {
     TempFolder folder;
     const SpeedLog log(folder.file("missing"), true);
     EXPECT_FALSE(log.WriteSpeedFile(kRecord).ok());
+}
+
+// Two converters finishing their runs while the log is missing or short: the second writes while
+// the first has the log open and has not yet written. Both records end up in the log under one
+// header, and neither writer reports an error.
+TEST(SpeedLogTest, TwoFirstWritersBothEndUpInTheLog) {
+    const std::string other =
+        "09:31:00 AM,10-12-05,09:31:02 AM,10-12-05,2000,8,6,Hex,High,Cancelled";
+    struct Case {
+        const char* what;
+        const char* before;  // nullptr: no log
+        bool secondName;     // the short log has another name too, which keeps its bytes
+        bool inChild;        // the second writer is another process
+    };
+    const Case cases[] = {
+        {"no log, two windows", nullptr, false, false},
+        {"no log, two processes", nullptr, false, true},
+        {"a short log, two processes", "damaged", false, true},
+        {"a short log with another name", "damaged", true, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        SpeedLog first(folder.path(), true);
+        if (c.before != nullptr) {
+            testing::writeFileContents(first.path(), c.before);
+            if (c.secondName) {
+                std::filesystem::create_hard_link(first.path(), folder.file("kept.log"));
+            }
+        }
+        std::string secondTold;
+        first.setBeforeLocking([&] {
+            if (!secondTold.empty()) {
+                return;
+            }
+            const auto write = [&] {
+                Status s = SpeedLog(folder.path(), true).WriteSpeedFile(other);
+                return s ? std::string("ok") : s.error().reason;
+            };
+            secondTold = c.inChild ? testing::inChild(write) : write();
+        });
+        const Status firstTold = first.WriteSpeedFile(kRecord);
+        EXPECT_TRUE(firstTold.ok()) << c.what << ": " << firstTold.error().reason;
+        EXPECT_EQ(secondTold, "ok") << c.what;
+        EXPECT_EQ(enginetest::readAll(first.path()),
+                  std::string(SpeedLog::kHeader) + "\r\n" + other + "\r\n" + kRecord + "\r\n")
+            << c.what;
+        if (c.secondName) {
+            EXPECT_EQ(enginetest::readAll(folder.file("kept.log")), c.before) << c.what;
+        }
+    }
 }
 
 TEST(SpeedLogTest, RecordFieldsJoinedWithoutBlanks) {

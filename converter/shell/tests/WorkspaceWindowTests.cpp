@@ -376,6 +376,34 @@ TEST_F(WorkspaceWindow, LoadAThenBThenUndoTwiceSwapsThem) {
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 
+// Two converter windows at once: each undoes into its own pair, and File > Exit of one leaves
+// the other's undo and redo working.
+TEST_F(WorkspaceWindow, TwoWindowsEachUndoTheirOwnPicture) {
+    ConverterState otherState;
+    auto other = std::make_unique<frmMain>(services, otherState, std::vector<std::string>{});
+    other->endProgram = [] {};
+    other->Form_Load();
+
+    const Picture red = marked(6, 4, 0x0000FF);
+    const Picture blue = marked(5, 3, 0xFF0000);
+    open(writeBmp("red.bmp", red));
+    w->mnuInvert_Click();
+    const Picture redInverted = shown();
+    dialogs.answerOpen(writeBmp("blue.bmp", blue));
+    other->Command1_Click();
+    other->mnuInvert_Click();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(inProgram("~tesundo.2.dat"))));
+
+    w->mnuUndo_Click();
+    EXPECT_EQ(shown(), red);
+    other->mnuExit->trigger();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(inProgram("~tesundo.2.dat"))));
+    w->mnuEdit_Click();
+    EXPECT_TRUE(w->mnuUndo->isEnabled());
+    w->mnuUndo_Click();
+    EXPECT_EQ(shown(), redInverted);
+}
+
 TEST_F(WorkspaceWindow, AStaleSwapFileDoesNotBreakUndo) {
     std::ofstream(inProgram("~tesundo2.dat"), std::ios::binary) << "left by a run that crashed";
     const Picture a = marked(7, 5, 0x111111);

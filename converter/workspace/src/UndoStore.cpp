@@ -17,9 +17,12 @@ namespace {
 // The undo files hold plain bitmaps, so the colour for transparent pixels never shows.
 constexpr Colour kUndoBackColour = 0xFFFFFF;
 
-// Without a private folder there is nowhere safe for the copies: undo is simply unavailable.
-Error noFolder() {
-    return Error{errc::PathNotFound, "there is no folder for the undo copy"};
+// Without a private folder, or a pair no other converter holds, there is nowhere safe for the
+// copies: undo is simply unavailable.
+Error noSlot(const std::string& folder) {
+    return Error{errc::PathNotFound, folder.empty()
+                                         ? "there is no folder for the undo copy"
+                                         : "no undo pair in \"" + folder + "\" is free to take"};
 }
 
 // The picture as the private file at `path`, written over our own file of the last save in
@@ -38,19 +41,20 @@ Status writeBitmap(const Picture& picture, const std::string& path) {
 
 }  // namespace
 
-UndoStore::UndoStore(std::string folder) : folder_(std::move(folder)) {}
+UndoStore::UndoStore(std::string folder)
+    : folder_(std::move(folder)), slot_(UndoSlot::take(folder_)) {}
 
 std::string UndoStore::undoPath() const {
-    return joinPath(folder_, kUndoFileName);
+    return joinPath(folder_, UndoSlot::undoName(slot_.number()));
 }
 
 std::string UndoStore::swapPath() const {
-    return joinPath(folder_, kSwapFileName);
+    return joinPath(folder_, UndoSlot::swapName(slot_.number()));
 }
 
 Status UndoStore::save(const Picture& picture) {
-    if (folder_.empty()) {
-        return noFolder();
+    if (!slot_.held()) {
+        return noSlot(folder_);
     }
     // Withdrawn until the new copy is whole, also when the write ends in an exception.
     withdrawn_ = true;
@@ -60,12 +64,12 @@ Status UndoStore::save(const Picture& picture) {
 }
 
 bool UndoStore::hasUndo() const {
-    return !folder_.empty() && !withdrawn_ && PrivateFile::isOwnFile(undoPath());
+    return slot_.held() && !withdrawn_ && PrivateFile::isOwnFile(undoPath());
 }
 
 Result<Picture> UndoStore::swap(const Picture& current) {
-    if (folder_.empty()) {
-        return noFolder();
+    if (!slot_.held()) {
+        return noSlot(folder_);
     }
     const std::string undo = undoPath();
     const std::string redo = swapPath();
@@ -98,7 +102,7 @@ Result<Picture> UndoStore::swap(const Picture& current) {
 
 void UndoStore::deleteFiles() {
     withdrawn_ = true;
-    if (folder_.empty()) {
+    if (!slot_.held()) {
         return;
     }
     (void)PrivateFile::remove(undoPath());

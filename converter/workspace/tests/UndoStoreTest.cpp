@@ -4,12 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
+#include <memory>
 
 #include "TempFolder.h"
 #include "platform/Bmp.h"
 #include "platform/Text.h"
 #include "platform/qt/PictureFile.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/ReadOnlyMount.h"
 
 namespace tess {
@@ -237,6 +240,116 @@ TEST(UndoStoreTest, AFailedSaveLeavesNothingToUndo) {
     EXPECT_TRUE(store.hasUndo());
     if (told == "skip") {
         GTEST_SKIP() << "no read-only file system can be made here";
+    }
+}
+
+// Two converters in one folder at once: each undoes into its own pair, and one's shut-down leaves
+// the other's alone. The first keeps the plain names.
+TEST(UndoStoreTest, StoresOpenAtOnceKeepTheirOwnPairs) {
+    TempFolder folder;
+    auto first = std::make_unique<UndoStore>(folder.path());
+    UndoStore second(folder.path());
+    EXPECT_EQ(first->undoPath(), folder.file("~tesundo.dat"));
+    EXPECT_EQ(first->swapPath(), folder.file("~tesundo2.dat"));
+    EXPECT_EQ(second.undoPath(), folder.file("~tesundo.2.dat"));
+    EXPECT_EQ(second.swapPath(), folder.file("~tesundo2.2.dat"));
+
+    const Picture red(3, 3, 0x0000FF);
+    const Picture blue(3, 3, 0xFF0000);
+    ASSERT_TRUE(first->save(red).ok());
+    EXPECT_FALSE(second.hasUndo());
+    ASSERT_TRUE(second.save(blue).ok());
+    EXPECT_EQ(*first->swap(pictureA()), red);
+    EXPECT_EQ(*second.swap(pictureB()), blue);
+
+    second.deleteFiles();
+    EXPECT_FALSE(folder.has("~tesundo.2.dat"));
+    ASSERT_TRUE(first->hasUndo());
+    EXPECT_EQ(*first->swap(red), pictureA());
+
+    // The lock of each is a private file that goes with its store; the pair stays.
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.file("~tesundo.lck").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    first.reset();
+    EXPECT_FALSE(folder.has("~tesundo.lck"));
+    EXPECT_TRUE(folder.has("~tesundo.dat"));
+    // The lowest free slot is taken again, with what was left in it.
+    UndoStore third(folder.path());
+    EXPECT_EQ(third.undoPath(), folder.file("~tesundo.dat"));
+    EXPECT_EQ(*third.swap(blue), red);
+}
+
+// The pair is held by the process: another process takes a slot of its own, and a killed one's
+// lock goes with it while its pair stays to be undone into by the next converter.
+TEST(UndoStoreTest, APairIsHeldByItsProcessUntilItEndsHoweverItEnds) {
+    TempFolder folder;
+    const std::string killed = testing::inChild([&]() -> std::string {
+        UndoStore store(folder.path());
+        (void)store.save(pictureA());
+        ::raise(SIGKILL);
+        return "not killed";
+    });
+    EXPECT_EQ(killed, "the child could not run");
+    ASSERT_TRUE(folder.has("~tesundo.dat"));
+
+    UndoStore next(folder.path());
+    EXPECT_EQ(next.undoPath(), folder.file("~tesundo.dat"));
+    ASSERT_TRUE(next.hasUndo());
+
+    const std::string other = testing::inChild([&]() -> std::string {
+        UndoStore store(folder.path());
+        std::string seen = store.undoPath().substr(folder.path().size() + 1);
+        seen += store.hasUndo() ? "|undo" : "|none";
+        seen += store.save(pictureB()).ok() ? "|saved" : "|failed";
+        store.deleteFiles();
+        return seen;
+    });
+    EXPECT_EQ(other, "~tesundo.2.dat|none|saved");
+    EXPECT_FALSE(folder.has("~tesundo.2.dat"));
+    const Result<Picture> swapped = next.swap(Picture(1, 1));
+    ASSERT_TRUE(swapped.ok()) << swapped.error().reason;
+    EXPECT_EQ(*swapped, pictureA());
+}
+
+// What stands at a slot's lock name and is no private lock file of this user leaves the slot
+// alone: the store takes the next one and never writes through it.
+TEST(UndoStoreTest, ALockNameHoldingAnythingElseIsPassedOver) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*plant)(const TempFolder& folder, const std::string& name);
+    };
+    const Case cases[] = {
+        {"a link",
+         [](const TempFolder& folder, const std::string& name) {
+             fs::create_symlink(folder.file("victim.txt"), name);
+         }},
+        {"a file others may read",
+         [](const TempFolder&, const std::string& name) {
+             testing::writeFileContents(name, "");
+             fs::permissions(name, fs::perms(0644));
+         }},
+        {"a second name of a file",
+         [](const TempFolder& folder, const std::string& name) {
+             testing::writeFileContents(folder.file("other.lck"), "");
+             fs::permissions(folder.file("other.lck"), fs::perms(0600));
+             fs::create_hard_link(folder.file("other.lck"), name);
+         }},
+        {"a folder",
+         [](const TempFolder&, const std::string& name) { fs::create_directory(name); }},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string victim = folder.write("victim.txt", "the victim's own bytes");
+        c.plant(folder, folder.file("~tesundo.lck"));
+        {
+            UndoStore store(folder.path());
+            EXPECT_EQ(store.undoPath(), folder.file("~tesundo.2.dat")) << c.what;
+            EXPECT_TRUE(store.save(pictureA()).ok()) << c.what;
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(folder.file("~tesundo.lck")))) << c.what;
+        EXPECT_EQ(testing::readFileContents(victim), "the victim's own bytes") << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,12 +40,18 @@ class SpeedLog {
     std::string path() const;
 
     // Appends the record; a missing file, or one shorter than 66 bytes, is written anew with the
-    // header first.
+    // header first. Converters finishing runs at the same time each add their record: the log is
+    // judged and written under a lock on the file, so none replaces what another just wrote.
     Status WriteSpeedFile(const std::string& sLogLine) const;
+
+    // For tests: runs when the writer has the log open and before it takes the lock, where
+    // another writer may come in between.
+    void setBeforeLocking(std::function<void()> pause) { beforeLocking_ = std::move(pause); }
 
   private:
     std::string folder_;
     bool enabled_;
+    std::function<void()> beforeLocking_;
 };
 
 }  // namespace tess

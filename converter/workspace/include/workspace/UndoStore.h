@@ -4,18 +4,19 @@
 
 #include "platform/Picture.h"
 #include "platform/Result.h"
+#include "workspace/UndoSlot.h"
 
 namespace tess {
 
 // The one level of undo: "~tesundo.dat" in the scratch folder holds the picture that undo brings
 // back, "~tesundo2.dat" exists only while a swap is under way. Both are bitmap files of this user,
-// mode 0600, never reached through a link (platform/PrivateFile.h). Without a folder (none could
-// be made) nothing is saved and there is never anything to undo.
+// mode 0600, never reached through a link (platform/PrivateFile.h). Each store takes a slot of its
+// own while it lives (UndoSlot), so converters running at the same time keep apart pairs, the
+// first of them the names above. Without a folder (none could be made) or a slot nothing is saved
+// and there is never anything to undo.
 class UndoStore {
   public:
-    static constexpr const char* kUndoFileName = "~tesundo.dat";
-    static constexpr const char* kSwapFileName = "~tesundo2.dat";
-
+    // Takes the slot: a pair left in it by a run that ended abnormally can be undone into.
     explicit UndoStore(std::string folder);
 
     std::string undoPath() const;
@@ -37,11 +38,12 @@ class UndoStore {
     // nothing changes but a stale swap file being removed, and the caller keeps showing `current`.
     Result<Picture> swap(const Picture& current);
 
-    // Shut-down: removes both files where they exist.
+    // Shut-down: removes both files of this store's pair where they exist.
     void deleteFiles();
 
   private:
     std::string folder_;
+    UndoSlot slot_;
     // Set when a save or the shut-down left no undo copy, whatever is still at the name.
     bool withdrawn_ = false;
 };
