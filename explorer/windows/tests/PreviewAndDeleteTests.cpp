@@ -244,6 +244,66 @@ TEST_F(PreviewAndDelete, OnlyThePageTheListShowedIsDeleted) {
     }
 }
 
+// Dialogs that let a page change while a question is open, as another program may while the user
+// reads it.
+class DialogsWhileAsked : public testing::ScriptedDialogs {
+  public:
+    int msgBox(const std::string& prompt, int style, const std::string& title) override {
+        if (questionsBefore-- == 0 && whileAsked)
+            whileAsked();
+        return ScriptedDialogs::msgBox(prompt, style, title);
+    }
+    int questionsBefore = 0;  // the questions answered before the one the page changes during
+    std::function<void()> whileAsked;
+};
+
+TEST_F(PreviewAndDelete, APageThatChangedWhileTheQuestionWasOpenIsNotDeleted) {
+    struct Case {
+        const char* what;
+        bool trashWorks;
+        int questionsBefore;
+    };
+    const Case cases[] = {
+        {"while asked whether to delete", true, 0},
+        {"while asked whether to delete for good without a trash", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pages);
+        std::filesystem::create_directories(pages);
+        writePage("a.html", "Ay");
+        rememberDirs(pages);
+        DialogsWhileAsked asking;
+        asking.questionsBefore = c.questionsBefore;
+        asking.whileAsked = [this] { writePage("a.html", "Written meanwhile", 2); };
+        testing::RecordingShell trashless;
+        trashless.setRemovesFiles(true);
+        if (!c.trashWorks)
+            trashless.setTrashResult(Error{errc::Generic, "There is no trash here."});
+        Services other{asking, settings,  clock,     random,
+                       pump,   trashless, clipboard, Folders::inOne(root.path())};
+        frmMain w(other, state, {});
+        w.endProgram = [] {};
+        w.keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
+        w.Form_Load();
+        ASSERT_EQ(w.rows().count(), 1);
+        for (int i = 0; i <= c.questionsBefore; ++i)
+            asking.answerMsgBox(mb::Yes);
+        asking.answerMsgBox(mb::OK);
+        w.Command9_Click();
+        EXPECT_EQ(trashless.deleted().size(), c.trashWorks ? 0u : 1u);
+        ASSERT_FALSE(asking.msgBoxes().empty());
+        EXPECT_EQ(asking.msgBoxes().back().prompt,
+                  "\"a.html\" was not deleted: another file took its place after the scan\r\n\r\n"
+                  "Its mosaic stays in the list.");
+        EXPECT_EQ(w.rows().count(), 1);
+        EXPECT_NE(testing::readFileContents(pages + "a.html").find("Written meanwhile"),
+                  std::string::npos);
+        EXPECT_EQ(asking.unansweredCount(), 0);
+        EXPECT_EQ(asking.pendingCount(), 0);
+    }
+}
+
 TEST_F(PreviewAndDelete, AFailedDeleteIsReportedAndTheRowStays) {
     shell.setDeleteResult(Error{errc::PermissionDenied, "Cannot delete: permission denied"});
     auto w = openWithPages(1);
