@@ -136,7 +136,10 @@ void frmMain::Form_Load() {
             statusBack->setToolTip({});
     });
     runStep([&] { setWindowTitle(toQ(" " + page::generatorBanner())); });
-    runStep([&] { Text2->setText(toQ(proposeOutputPath(File1, services_.folders.data))); });
+    runStep([&] {
+        outputProposal_.propose(proposeOutputPath(File1, services_.folders.data));
+        Text2->setText(toQ(outputProposal_.proposed()));
+    });
     runStep([&] { Text3->setText("tessaryn q4"); });
     runStep([&] {
         for (std::string_view text : MosaicOptions::kFontSizeTexts)

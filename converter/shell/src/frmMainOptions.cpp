@@ -31,6 +31,8 @@ void frmMain::connectOptions() {
     connect(Picture5, &PictureBoxWidget::clicked, this, [this] { Picture5_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
+    // A name the user typed is the user's, even where it reads as the proposal did.
+    connect(Text2, &QLineEdit::textEdited, this, [this] { outputProposal_.forget(); });
     connect(Check3, &QCheckBox::stateChanged, this, [this] { Check3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(mnuLoadText, &QAction::triggered, this, [this] { mnuLoadText_Click(); });
@@ -116,6 +118,7 @@ void frmMain::Command3_Click() {
     if (!CMDialog1.ShowSave(services_.dialogs))
         return;
     OutputDlgPath = CMDialog1.FileName;
+    outputProposal_.forget();
     Text2->setText(toQ(OutputDlgPath));
 }
 

@@ -163,8 +163,22 @@ void frmMain::runMosaicFromControls() {
                                       checkValue(*Check3) == 1));
         return;
     }
-    const MosaicOptions options = std::move(*read);
+    MosaicOptions proposedTo = std::move(*read);
     read.reset();
+    // The window's own proposal gives way to a page another window wrote there meanwhile.
+    if (!proposedTo.toClipboard()) {
+        Result<std::string> target = outputProposal_.target(proposedTo.OutputPath);
+        if (!target) {
+            Command2->setText(toQ(kIdleCaption));
+            showMessage(services_.dialogs, runFailureMessage(target.error(), false));
+            return;
+        }
+        if (*target != proposedTo.OutputPath) {
+            proposedTo.OutputPath = *target;
+            Text2->setText(toQ(*target));
+        }
+    }
+    const MosaicOptions options = std::move(proposedTo);
 
     statusBack->show();
     Lite3D(*statusBack, *picStatHandler, 2);
@@ -217,6 +231,8 @@ void frmMain::runMosaicFromControls() {
         !services_.clipboard.hasText()) {
         result = Error{errc::Generic, "The clipboard did not take the text."};
     }
+    if (!options.toClipboard())
+        outputProposal_.ran(options.OutputPath, result.ok());
 
     if (!result) {
         unsetCursor();

@@ -86,9 +86,8 @@ std::optional<DateTime> localTime(const PageStamp::Time& stamp) {
     return t;
 }
 
-std::optional<DateTime> createdOf(const PageFile& file) {
-    const std::optional<PageStamp::Time> created = file.created();
-    return created ? localTime(*created) : std::nullopt;
+std::optional<DateTime> localTime(const std::optional<PageStamp::Time>& stamp) {
+    return stamp ? localTime(*stamp) : std::nullopt;
 }
 
 }  // namespace
@@ -98,7 +97,7 @@ std::optional<DateTime> GetFileDate(const std::string& sFileName) {
     if (!file.open(sFileName, true)) {
         return std::nullopt;
     }
-    return createdOf(file);
+    return localTime(file.created());
 }
 
 std::optional<MosaicRow> rowFromHead(std::string_view head, std::uint64_t length,
@@ -133,7 +132,8 @@ std::optional<MosaicRow> scanPage(const std::string& folder, const std::string& 
     std::optional<MosaicRow> row = rowFromHead(*head, file.stamp().size, fileName);
     if (row) {
         row->stamp = file.stamp();
-        row->created = createdOf(file);
+        row->stamp->created = file.created();
+        row->created = localTime(row->stamp->created);
         if (row->created) {
             row->createdOn = rt::formatDateTimeMDY12(*row->created);
         }

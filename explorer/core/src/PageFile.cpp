@@ -166,17 +166,21 @@ Result<std::string> PageFile::head(std::size_t maxBytes) const {
     return bytes;
 }
 
-std::optional<PageStamp::Time> PageFile::created() const {
+std::optional<PageStamp::Time> PageFile::keptCreated() const {
     if (fd_ < 0) {
         return std::nullopt;
     }
     char kept[40];
     const ssize_t n = ::fgetxattr(fd_, kCreatedAttribute, kept, sizeof kept);
-    if (n > 0) {
-        if (std::optional<PageStamp::Time> t =
-                parseTime(std::string_view(kept, static_cast<std::size_t>(n)))) {
-            return t;
-        }
+    return n > 0 ? parseTime(std::string_view(kept, static_cast<std::size_t>(n))) : std::nullopt;
+}
+
+std::optional<PageStamp::Time> PageFile::created() const {
+    if (fd_ < 0) {
+        return std::nullopt;
+    }
+    if (std::optional<PageStamp::Time> kept = keptCreated()) {
+        return kept;
     }
     struct statx sx {};
     if (::statx(fd_, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &sx) != 0) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -15,6 +14,7 @@
 #define TESS_MARKUP_AVX2
 #endif
 
+#include "explorer/ListedPage.h"
 #include "explorer/PageFile.h"
 #include "explorer/PageReader.h"
 #include "platform/AtomicFile.h"
@@ -672,11 +672,6 @@ constexpr std::size_t kBehind = 8;
 constexpr std::size_t kAhead = 32;
 
 // Why a save left a page alone.
-constexpr const char* kGone = "it was deleted or moved after the scan";
-constexpr const char* kLink = "it is now a symbolic link to another file";
-constexpr const char* kNotAFile = "it is no longer a regular file";
-constexpr const char* kReplaced = "another file took its place after the scan";
-constexpr const char* kChanged = "another program changed it after the scan";
 constexpr const char* kChangedMeanwhile = "another program changed it while it was being saved";
 constexpr const char* kNotAMosaic = "it is no longer a mosaic page (it has no generator line)";
 
@@ -846,6 +841,7 @@ Result<Written> replacePage(const PageFile& page, const std::string& path, std::
             (void)replaced.keepCreated(*created);
         }
         row.stamp = replaced.stamp();
+        row.stamp->created = replaced.created();
     }
     return Written::Done;
 }
@@ -962,23 +958,13 @@ PageRewrite rewriteWholePage(std::string_view page, const MosaicRow& row) {
 Result<SaveReport> saveRow(const std::string& path, MosaicRow& row) {
     SaveReport report;
     PageFile page;
-    const bool viaLink = row.stamp && row.stamp->link;
-    if (Status opened = page.open(path, viaLink); !opened) {
-        switch (page.failedErrno()) {
-            case ENOENT:
-            case ENOTDIR:
-                report.left = kGone;
-                return report;
-            case ELOOP:
-                report.left = kLink;
-                return report;
-            case EISDIR:
-            case ENODEV:
-                report.left = kNotAFile;
-                return report;
-            default:
-                return opened.error();
-        }
+    Result<std::string> opened = listed::open(page, path, row.stamp);
+    if (!opened) {
+        return opened.error();
+    }
+    if (!opened->empty()) {
+        report.left = std::move(*opened);
+        return report;
     }
     bool shortened = false;
     Result<std::string> start = readStart(page, shortened);
@@ -989,13 +975,11 @@ Result<SaveReport> saveRow(const std::string& path, MosaicRow& row) {
         report.left = kNotAMosaic;
         return report;
     }
-    if (row.stamp && !page.stamp().sameFile(*row.stamp)) {
-        report.left = kReplaced;
-        return report;
-    }
-    if (row.stamp && !page.stamp().unchanged(*row.stamp)) {
-        report.left = kChanged;
-        return report;
+    if (row.stamp) {
+        report.left = listed::whyNot(page, *row.stamp);
+        if (!report.left.empty()) {
+            return report;
+        }
     }
     if (shortened) {
         report.left = kChangedMeanwhile;

@@ -586,7 +586,7 @@ TEST_F(SaveRowTest, OnlyThePageTheRowWasReadFromIsWritten) {
          },
          "it is no longer a mosaic page (it has no generator line)"},
         {"longer", [](const std::string& path) { ::truncate(path.c_str(), 100000); },
-         "another program changed it after the scan"},
+         "the page changed on disk after the list was made"},
         {"a pipe",
          [](const std::string& path) {
              ::unlink(path.c_str());

@@ -1,7 +1,10 @@
 // Preview and delete of the explorer's main window. Both act on the exact file of the selected
-// row, in the directory the row was scanned from.
+// row, in the directory the row was scanned from; the delete only while that is still the page
+// the list showed.
 #include <QPushButton>
+#include <optional>
 
+#include "explorer/ListedPage.h"
 #include "platform/Files.h"
 #include "windows/MosaicListModel.h"
 #include "windows/ToolBarButton.h"
@@ -62,11 +65,33 @@ void frmMain::deleteSelected(bool permanently) {
     if (R < 0)
         return;
     const std::string path = rows_->at(R).path();
-    const std::string name = quoted(rows_->at(R).row.fileName);
-    if (!FileExists(path)) {
-        setStatus("Cannot find " + name);
+    const std::string fileName = rows_->at(R).row.fileName;
+    const std::string name = quoted(fileName);
+    const std::optional<PageStamp> listedPage = rows_->at(R).row.stamp;
+    // Only the page the list showed is deleted: the name is checked before the question and
+    // again just before each delete, since the user may answer long after.
+    const auto stillListed = [&] {
+        const Result<std::string> why = listed::check(path, listedPage);
+        if (why && *why == listed::kGone) {
+            setStatus("Cannot find " + name);
+            return false;
+        }
+        if (!why) {
+            services_.dialogs.msgBox(name + " cannot be deleted:\r\n" + why.error().reason,
+                                     mb::OKOnly | mb::Exclamation, kDeleteTitle);
+            return false;
+        }
+        if (!why->empty()) {
+            setStatus("1 Mosaic Could Not Be Deleted: " + fileName + " (" + *why + ")");
+            services_.dialogs.msgBox(
+                name + " was not deleted: " + *why + "\r\n\r\nIts mosaic stays in the list.",
+                mb::OKOnly | mb::Exclamation, kDeleteTitle);
+            return false;
+        }
+        return true;
+    };
+    if (!stillListed())
         return;
-    }
     const std::string question =
         permanently
             ? "Are you sure you want to delete " + name +
@@ -74,6 +99,8 @@ void frmMain::deleteSelected(bool permanently) {
             : "Are you sure you want to move " + name + " to the trash?";
     if (services_.dialogs.msgBox(question, mb::YesNo | mb::Question | mb::DefaultButton2,
                                  kDeleteTitle) != mb::Yes)
+        return;
+    if (!stillListed())
         return;
 
     Status deleted = services_.shell.deleteFile(path, !permanently);
@@ -84,6 +111,8 @@ void frmMain::deleteSelected(bool permanently) {
                                      "\r\n\r\nDo you want to delete it for good instead?";
         if (services_.dialogs.msgBox(fallback, mb::YesNo | mb::Exclamation | mb::DefaultButton2,
                                      kDeleteTitle) != mb::Yes)
+            return;
+        if (!stillListed())
             return;
         deleted = services_.shell.deleteFile(path, false);
     }

@@ -226,7 +226,7 @@ TEST_F(EditAndSave, APageNoLongerTheScannedOneIsLeftAloneAndNamed) {
              ASSERT_EQ(::write(fd, "\r\n", 2), 2);
              ::close(fd);
          },
-         "another program changed it after the scan"},
+         "the page changed on disk after the list was made"},
         {"a folder in its place",
          [](const std::string& path) {
              std::filesystem::remove(path);
@@ -261,6 +261,48 @@ TEST_F(EditAndSave, APageNoLongerTheScannedOneIsLeftAloneAndNamed) {
         EXPECT_EQ(folder ? std::string() : page("a.html"), before);
         EXPECT_EQ(std::filesystem::is_symlink(path), std::filesystem::exists(elsewhere));
     }
+}
+
+TEST_F(EditAndSave, APageAnotherExplorerSavedIsToldAsChangedOnDisk) {
+    const std::string path = writePage("a.html", "Ay");
+    auto first = openOnPages();
+    auto second = openOnPages();
+    typeTitle("From The Second");
+    second->Command4_Click();
+    second->Command7_Click();
+    ASSERT_NE(testing::readFileContents(path).find("<title>From The Second</title>"),
+              std::string::npos);
+    char kept[64];
+    if (::getxattr(path.c_str(), PageFile::kCreatedAttribute, kept, sizeof kept) < 0) {
+        GTEST_SKIP() << "the save could not keep the creation time: this file system keeps no "
+                        "user attributes";
+    }
+    const std::string why = "the page changed on disk after the list was made";
+
+    // The first window's own edit of the page is not saved over the second's.
+    typeTitle("From The First");
+    first->Command4_Click();
+    dialogs.clearRecord();
+    dialogs.answerMsgBox(mb::OK);
+    first->Command7_Click();
+    EXPECT_EQ(panel1(*first), "1 Change Could Not Be Saved: a.html (" + why + ")");
+    ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+    EXPECT_NE(dialogs.msgBoxes()[0].prompt.find("\"a.html\" was not saved: " + why),
+              std::string::npos)
+        << dialogs.msgBoxes()[0].prompt;
+
+    // Nor is it deleted from the first window's list.
+    shell.setRemovesFiles(true);
+    dialogs.clearRecord();
+    dialogs.answerMsgBox(mb::OK);
+    first->Command9_Click();
+    EXPECT_TRUE(shell.deleted().empty());
+    ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+    EXPECT_EQ(dialogs.msgBoxes()[0].prompt,
+              "\"a.html\" was not deleted: " + why + "\r\n\r\nIts mosaic stays in the list.");
+    EXPECT_EQ(first->rows().count(), 1);
+    EXPECT_NE(testing::readFileContents(path).find("<title>From The Second</title>"),
+              std::string::npos);
 }
 
 TEST_F(EditAndSave, ASavedPageKeepsTheDateItWasListedWith) {

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QKeyEvent>
 
 #include "ExplorerFixture.h"
@@ -182,6 +185,123 @@ TEST_F(PreviewAndDelete, WithoutATrashTheUserDecidesOnDeletingForGood) {
     EXPECT_FALSE(shell.deleted()[2].toTrash);
     EXPECT_FALSE(std::filesystem::exists(pages + "p1.html"));
     EXPECT_EQ(w->rows().count(), 1);
+}
+
+TEST_F(PreviewAndDelete, OnlyThePageTheListShowedIsDeleted) {
+    const std::string elsewhere = root.path() + "/elsewhere.html";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> change;  // between the scan and the delete
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a new page written under its name",
+         [this](const std::string&) { writePage("a.html", "Newer", 2); },
+         "another file took its place after the scan"},
+        {"written to in place",
+         [](const std::string& path) {
+             const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::write(fd, "\r\n", 2), 2);
+             ::close(fd);
+         },
+         "the page changed on disk after the list was made"},
+        {"a link to a page elsewhere",
+         [&](const std::string& path) {
+             std::filesystem::rename(path, elsewhere);
+             std::filesystem::create_symlink(elsewhere, path);
+         },
+         "it is now a symbolic link to another file"},
+        {"a folder in its place",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         },
+         "it is no longer a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pages);
+        std::filesystem::remove(elsewhere);
+        std::filesystem::create_directories(pages);
+        const std::string path = writePage("a.html", "Ay");
+        auto w = openOnPages();
+        c.change(path);
+        dialogs.clearRecord();
+        dialogs.answerMsgBox(mb::OK);
+        w->Command9_Click();
+        EXPECT_TRUE(shell.deleted().empty());
+        ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.msgBoxes()[0].prompt,
+                  "\"a.html\" was not deleted: " + std::string(c.why) +
+                      "\r\n\r\nIts mosaic stays in the list.");
+        EXPECT_EQ(dialogs.msgBoxes()[0].title, "Delete Mosaic");
+        EXPECT_EQ(dialogs.msgBoxes()[0].style, mb::OKOnly | mb::Exclamation);
+        EXPECT_EQ(panel1(*w), "1 Mosaic Could Not Be Deleted: a.html (" + std::string(c.why) + ")");
+        EXPECT_EQ(w->rows().count(), 1);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+        EXPECT_TRUE(std::filesystem::is_symlink(path) || !std::filesystem::exists(elsewhere));
+    }
+}
+
+// Dialogs that let a page change while a question is open, as another program may while the user
+// reads it.
+class DialogsWhileAsked : public testing::ScriptedDialogs {
+  public:
+    int msgBox(const std::string& prompt, int style, const std::string& title) override {
+        if (questionsBefore-- == 0 && whileAsked)
+            whileAsked();
+        return ScriptedDialogs::msgBox(prompt, style, title);
+    }
+    int questionsBefore = 0;  // the questions answered before the one the page changes during
+    std::function<void()> whileAsked;
+};
+
+TEST_F(PreviewAndDelete, APageThatChangedWhileTheQuestionWasOpenIsNotDeleted) {
+    struct Case {
+        const char* what;
+        bool trashWorks;
+        int questionsBefore;
+    };
+    const Case cases[] = {
+        {"while asked whether to delete", true, 0},
+        {"while asked whether to delete for good without a trash", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pages);
+        std::filesystem::create_directories(pages);
+        writePage("a.html", "Ay");
+        rememberDirs(pages);
+        DialogsWhileAsked asking;
+        asking.questionsBefore = c.questionsBefore;
+        asking.whileAsked = [this] { writePage("a.html", "Written meanwhile", 2); };
+        testing::RecordingShell trashless;
+        trashless.setRemovesFiles(true);
+        if (!c.trashWorks)
+            trashless.setTrashResult(Error{errc::Generic, "There is no trash here."});
+        Services other{asking, settings,  clock,     random,
+                       pump,   trashless, clipboard, Folders::inOne(root.path())};
+        frmMain w(other, state, {});
+        w.endProgram = [] {};
+        w.keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
+        w.Form_Load();
+        ASSERT_EQ(w.rows().count(), 1);
+        for (int i = 0; i <= c.questionsBefore; ++i)
+            asking.answerMsgBox(mb::Yes);
+        asking.answerMsgBox(mb::OK);
+        w.Command9_Click();
+        EXPECT_EQ(trashless.deleted().size(), c.trashWorks ? 0u : 1u);
+        ASSERT_FALSE(asking.msgBoxes().empty());
+        EXPECT_EQ(asking.msgBoxes().back().prompt,
+                  "\"a.html\" was not deleted: another file took its place after the scan\r\n\r\n"
+                  "Its mosaic stays in the list.");
+        EXPECT_EQ(w.rows().count(), 1);
+        EXPECT_NE(testing::readFileContents(pages + "a.html").find("Written meanwhile"),
+                  std::string::npos);
+        EXPECT_EQ(asking.unansweredCount(), 0);
+        EXPECT_EQ(asking.pendingCount(), 0);
+    }
 }
 
 TEST_F(PreviewAndDelete, AFailedDeleteIsReportedAndTheRowStays) {

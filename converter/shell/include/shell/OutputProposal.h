@@ -1,14 +1,61 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/Result.h"
 #include "shell/FileListBox.h"
 
 namespace tess {
 
 // The page file the main window proposes at start-up: the next free "Image<n>.html" in the data
 // folder's "Mosaics" folder (the program folder unless that is read-only), or in the data folder
-// itself where there is no such folder. `File1` is left listing the folder whose pages were counted.
+// itself where there is no such folder. `File1` is left listing the folder whose pages were
+// counted.
 std::string proposeOutputPath(FileListBox& File1, const std::string& dataFolder);
+
+// The output name a main window proposed, and the page it wrote there. A proposal is only that:
+// other windows propose the same next free number, so a run to the proposed name where a file
+// stands that this window did not write goes to the next free "Image<n>.html" of the same folder
+// instead. A name the user typed or chose, and the window's own page, are written over.
+class OutputProposal {
+  public:
+    // The window proposes `path`.
+    void propose(std::string path);
+    // The user typed or chose a name: from now on nothing is the window's proposal.
+    void forget();
+    const std::string& proposed() const { return proposed_; }
+
+    // Where a run to `path` writes: `path` itself, unless it is the proposal and a file that is
+    // not this window's own page stands there; then the next free number in its folder, which
+    // becomes the proposal. A free name taken for a run is claimed at once by an empty file made
+    // there by this window alone, so two windows running at the same time never take one name.
+    // A name that cannot be claimed for another reason than a file standing there is given
+    // unclaimed: the run tells why it cannot write there. An Error when no number is free.
+    Result<std::string> target(const std::string& path);
+    // After the run to `path`: the page there is this window's own when the run `wrote` it (also
+    // when it was cancelled); a claim the run did not write into is removed.
+    void ran(const std::string& path, bool wrote);
+
+  private:
+    // A file as it stood once written: the same file, unchanged since.
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t seconds = 0;
+        std::int64_t nanoseconds = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static std::optional<Identity> identityOf(const std::string& path);
+    // Makes the empty file at `path`; false, with errno, when it cannot be made.
+    bool claim(const std::string& path);
+
+    std::string proposed_;
+    std::optional<Identity> own_;    // the page this window last wrote at the proposed name
+    std::optional<Identity> claim_;  // the empty file claimed for the run under way
+    std::string claimPath_;
+};
 
 }  // namespace tess

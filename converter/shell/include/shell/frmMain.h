@@ -22,6 +22,7 @@
 #include "shell/CommonDialog.h"
 #include "shell/ConverterState.h"
 #include "shell/FileListBox.h"
+#include "shell/OutputProposal.h"
 #include "shell/StoredSettings.h"
 #include "shell/WebCommands.h"
 #include "workspace/ResizeCommands.h"
@@ -329,6 +330,8 @@ class frmMain : public QMainWindow {
     std::string TextFilePath;
     std::string ImagePath;
     std::string OutputDlgPath;
+    // The output name this window proposed in Text2 and the page it wrote there.
+    OutputProposal outputProposal_;
     std::string BuilderPath;
     std::string ExplorerName;
     bool CopyIsImage = true;

@@ -47,6 +47,9 @@ class PageFile {
     // The creation time a user sees: the one a save kept in kCreatedAttribute, else the file
     // system's creation time, else the last modification. Nothing when none can be read.
     std::optional<PageStamp::Time> created() const;
+    // The creation time a save kept on the file (kCreatedAttribute): a file that has one is a page
+    // saved anew. Nothing when it has none.
+    std::optional<PageStamp::Time> keptCreated() const;
     // Keeps `time` as the file's creation time (kCreatedAttribute). False where the file system
     // keeps no such attributes or refuses them; the file is unchanged then.
     bool keepCreated(const PageStamp::Time& time) const;

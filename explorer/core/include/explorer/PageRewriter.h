@@ -60,7 +60,7 @@ struct SaveReport {
     std::vector<FieldOutcome> fields;  // as in PageRewrite
     bool written = false;              // the file was replaced (false: nothing had changed)
     // Why the file was left alone, when it is no longer the page the row was read from (gone,
-    // replaced, a link now, changed by another program, no mosaic page): then nothing was written,
+    // replaced, a link now, changed on disk, no mosaic page): then nothing was written,
     // `fields` is empty and the row is left as it was. Empty otherwise.
     std::string left;
     bool allTaken() const;

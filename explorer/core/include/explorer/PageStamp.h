@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace tess::explorer {
 
@@ -22,6 +23,10 @@ struct PageStamp {
     // deleted one's number differs here.
     Time born;
     bool link = false;  // the name was a symbolic link to the file
+    // The creation time a user saw for the page where the list read or saved it
+    // (PageFile::created), which a save keeps on the new file it makes. None where it was not
+    // asked for.
+    std::optional<Time> created;
 
     // The same file, whatever became of its content.
     bool sameFile(const PageStamp& other) const {

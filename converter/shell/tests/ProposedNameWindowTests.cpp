@@ -1,0 +1,201 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "ShellFixture.h"
+#include "platform/Text.h"
+#include "shell/OutputProposal.h"
+
+namespace tess {
+namespace {
+
+// Main windows of one program folder with a "Mosaics" folder, as two converters of one user
+// started side by side see it; each window's pages carry its own title.
+class ProposedName : public ShellFixture {
+  protected:
+    ProposedName() { QDir().mkpath(QString::fromStdString(inProgram("Mosaics"))); }
+
+    std::unique_ptr<frmMain> openWindow(const std::string& title) {
+        auto window = openMain();
+        window->srcPic->box().setPicture(Picture(2, 3, 0x3366CC));
+        window->srcPic->resize(2, 3);
+        window->Text4->setText(QString::fromStdString(title));
+        window->Check1->setChecked(false);
+        return window;
+    }
+    std::string mosaic(const std::string& name) const { return inProgram("Mosaics/" + name); }
+    // The title of the page at `name`; "<none>" where nothing is, "<other>" for another file.
+    std::string titleAt(const std::string& name) const {
+        Result<std::string> bytes = readFileBytes(mosaic(name));
+        if (!bytes)
+            return "<none>";
+        const std::size_t open = bytes->find("<title>");
+        const std::size_t close = bytes->find("</title>");
+        if (open == std::string::npos || close == std::string::npos)
+            return "<other>";
+        return bytes->substr(open + 7, close - open - 7);
+    }
+    static std::string filename(const frmMain& w) { return w.Text2->text().toStdString(); }
+    void expectPages(const std::vector<std::pair<std::string, std::string>>& pages) const {
+        std::vector<std::string> names;
+        for (const QString& name :
+             QDir(QString::fromStdString(inProgram("Mosaics")))
+                 .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            names.push_back(name.toStdString());
+        std::vector<std::string> expected;
+        for (const auto& [name, title] : pages) {
+            expected.push_back(name);
+            EXPECT_EQ(titleAt(name), title) << name;
+        }
+        EXPECT_EQ(names, expected);
+    }
+};
+
+TEST_F(ProposedName, TwoWindowsCreatingPagesUnderTheirProposalsKeepEachOthersPages) {
+    auto first = openWindow("First");
+    auto second = openWindow("Second");
+    auto toClipboard = openWindow("Clipboard");
+    toClipboard->Check3->setChecked(true);
+    ASSERT_EQ(filename(*first), mosaic("Image1.html"));
+    ASSERT_EQ(filename(*second), mosaic("Image1.html"));
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        first->Command2->click();
+        second->Command2->click();
+        // Each window writes over its own page, the next free number once taken.
+        EXPECT_EQ(filename(*first), mosaic("Image1.html"));
+        EXPECT_EQ(filename(*second), mosaic("Image2.html"));
+        expectPages({{"Image1.html", "First"}, {"Image2.html", "Second"}});
+    }
+    EXPECT_EQ(dialogs.msgBoxes().size(), 0u);
+    // A clipboard run writes no file: its name stays as it was proposed.
+    toClipboard->Command2->click();
+    EXPECT_EQ(filename(*toClipboard), mosaic("Image1.html"));
+    expectPages({{"Image1.html", "First"}, {"Image2.html", "Second"}});
+}
+
+TEST_F(ProposedName, WindowsRunningAtTheSameTimeTakeDifferentNumbers) {
+    auto first = openWindow("First");
+    auto second = openWindow("Second");
+    // The second window's run starts and ends while the first one's yields after its first row.
+    bool pressed = false;
+    pump.setOnDoEvents([&] {
+        if (!pressed && first->Command2->text() == "Cancel") {
+            pressed = true;
+            second->Command2->click();
+        }
+    });
+    first->Command2->click();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(filename(*first), mosaic("Image1.html"));
+    EXPECT_EQ(filename(*second), mosaic("Image2.html"));
+    expectPages({{"Image1.html", "First"}, {"Image2.html", "Second"}});
+}
+
+TEST_F(ProposedName, OnlyTheWindowsOwnProposalGivesWay) {
+    struct Case {
+        const char* what;
+        // Between the start of the window and its run.
+        std::function<void(frmMain& w)> before;
+        std::string writtenTo;  // where the page goes, and what "Filename:" shows then
+        std::vector<std::pair<std::string, std::string>> pages;  // the folder after the run
+    };
+    const Case cases[] = {
+        {"nothing at the name", [](frmMain&) {}, "Image1.html", {{"Image1.html", "Mine"}}},
+        {"another file at the name",
+         [this](frmMain&) { touch(mosaic("Image1.html")); },
+         "Image2.html",
+         {{"Image1.html", "<other>"}, {"Image2.html", "Mine"}}},
+        {"another file at the name and a higher number further on",
+         [this](frmMain&) {
+             touch(mosaic("Image1.html"));
+             touch(mosaic("Image7.htm"));
+         },
+         "Image8.html",
+         {{"Image1.html", "<other>"}, {"Image7.htm", "<other>"}, {"Image8.html", "Mine"}}},
+        {"a folder at the name and the next",
+         [this](frmMain&) {
+             QDir().mkpath(QString::fromStdString(mosaic("Image1.html")));
+             QDir().mkpath(QString::fromStdString(mosaic("Image2.html")));
+         },
+         "Image3.html",
+         {{"Image1.html", "<none>"}, {"Image2.html", "<none>"}, {"Image3.html", "Mine"}}},
+        {"the window's own page replaced by another window's",
+         [this](frmMain& w) {
+             w.Command2->click();
+             auto other = openWindow("Other");
+             other->Text2->clear();
+             QTest::keyClicks(other->Text2, QString::fromStdString(mosaic("Image1.html")));
+             other->Command2->click();
+         },
+         "Image2.html",
+         {{"Image1.html", "Other"}, {"Image2.html", "Mine"}}},
+        {"the proposal typed by the user over another file",
+         [this](frmMain& w) {
+             touch(mosaic("Image1.html"));
+             w.Text2->clear();
+             QTest::keyClicks(w.Text2, QString::fromStdString(mosaic("Image1.html")));
+         },
+         "Image1.html",
+         {{"Image1.html", "Mine"}}},
+        {"the proposal chosen in the dialog over another file",
+         [this](frmMain& w) {
+             touch(mosaic("Image1.html"));
+             dialogs.answerSave(mosaic("Image1.html"));
+             w.Command3_Click();
+         },
+         "Image1.html",
+         {{"Image1.html", "Mine"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(inProgram("Mosaics"))).removeRecursively();
+        QDir().mkpath(QString::fromStdString(inProgram("Mosaics")));
+        auto w = openWindow("Mine");
+        ASSERT_EQ(filename(*w), mosaic("Image1.html"));
+        c.before(*w);
+        w->Command2->click();
+        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
+        expectPages(c.pages);
+        // A second run writes over the window's own page.
+        w->Text4->setText("Mine again");
+        w->Command2->click();
+        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
+        EXPECT_EQ(titleAt(c.writtenTo), "Mine again");
+    }
+}
+
+// The text of a result, or "<error>".
+std::string textOf(const Result<std::string>& result) {
+    return result ? result.value() : std::string("<error>");
+}
+
+TEST(OutputProposalClaim, ARunThatWroteNothingGivesItsNameBack) {
+    QTemporaryDir root;
+    const std::string folder = root.path().toStdString();
+    const std::string name = folder + "/Image1.html";
+    OutputProposal proposal;
+    proposal.propose(name);
+    ASSERT_EQ(textOf(proposal.target(name)), name);
+    // The name is taken while the run goes on, so another window's run goes elsewhere.
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(name)));
+    OutputProposal other;
+    other.propose(name);
+    EXPECT_EQ(textOf(other.target(name)), folder + "/Image2.html");
+    other.ran(folder + "/Image2.html", false);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/Image2.html")));
+    proposal.ran(name, false);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(name)));
+
+    // A claim another file has replaced meanwhile is not taken back.
+    ASSERT_EQ(textOf(proposal.target(name)), name);
+    std::ofstream(folder + "/new.html") << "theirs";
+    ASSERT_EQ(std::rename((folder + "/new.html").c_str(), name.c_str()), 0);
+    proposal.ran(name, false);
+    EXPECT_EQ(textOf(readFileBytes(name)), "theirs");
+}
+
+}  // namespace
+}  // namespace tess
