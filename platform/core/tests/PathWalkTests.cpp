@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,44 +21,37 @@ using Stop = PathWalk::Stop;
 using testing::TempFolder;
 using testing::writeFileContents;
 
-TEST(PathWalk, ALinkIsFollowedWhenItsOwnerOrItsFolderVouchesForIt) {
-    using Verdict = PathWalk::LinkVerdict;
+TEST(PathWalk, OnlyTheUsersOwnLinksAndRootsAreFollowed) {
     constexpr uid_t kUs = 1000;
     constexpr uid_t kOther = 1001;
-    constexpr uid_t kThird = 1002;
     struct Case {
         const char* what;
         uid_t linkOwner;
-        uid_t folderOwner;
-        mode_t folderMode;
-        Verdict verdict;
+        uid_t user;
+        bool followed;
     };
     const Case cases[] = {
-        {"ours, in a folder anyone may write", kUs, kOther, 0777, Verdict::Follow},
-        {"ours, in a sticky shared folder", kUs, 0, 01777, Verdict::Follow},
-        {"root's, in a folder anyone may write", 0, kOther, 0777, Verdict::Follow},
-        {"another's, in its own private folder", kOther, kOther, 0755, Verdict::Follow},
-        {"another's, in its own folder without any rights", kOther, kOther, 0500, Verdict::Follow},
-        {"another's, in root's private folder", kOther, 0, 0755, Verdict::NotFolderOwners},
-        {"another's, in our private folder", kOther, kUs, 0700, Verdict::NotFolderOwners},
-        {"another's, in a folder others may write", kOther, kThird, 0777,
-         Verdict::FolderOpenToOthers},
-        {"another's, in its own folder others may write", kOther, kOther, 0757,
-         Verdict::FolderOpenToOthers},
-        {"another's, in a folder its group may write", kOther, kOther, 0775,
-         Verdict::FolderOpenToOthers},
-        {"another's, in a sticky shared folder", kOther, 0, 01777, Verdict::FolderOpenToOthers},
-        {"another's, in our folder our group may write", kOther, kUs, 0770,
-         Verdict::FolderOpenToOthers},
+        {"ours", kUs, kUs, true},
+        {"root's", 0, kUs, true},
+        {"another user's, wherever it stands", kOther, kUs, false},
+        {"any, for root", kOther, 0, false},
+        {"root's, for root", 0, 0, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PathWalk::judgeLink(c.linkOwner, c.folderOwner, S_IFDIR | c.folderMode, kUs),
-                  c.verdict)
-            << c.what;
+        EXPECT_EQ(PathWalk::mayFollow(c.linkOwner, c.user), c.followed) << c.what;
     }
 }
 
-TEST(PathWalk, APipeSocketOrDeviceIsWrittenIntoUnlessAnotherUsersWhereOthersMayWrite) {
+TEST(PathWalk, NamesAUserByNameWhereTheSystemKnowsOne) {
+    EXPECT_EQ(PathWalk::userName(0), "root");
+    uid_t unknown = 3999999000;
+    while (::getpwuid(unknown) != nullptr) {
+        ++unknown;
+    }
+    EXPECT_EQ(PathWalk::userName(unknown), "uid " + std::to_string(unknown));
+}
+
+TEST(PathWalk, APipeSocketOrDeviceIsWrittenIntoWhenOwnRootsOrInAFolderOnlyRootMayWrite) {
     constexpr uid_t kUs = 1000;
     constexpr uid_t kOther = 1001;
     struct Case {
@@ -75,7 +69,9 @@ TEST(PathWalk, APipeSocketOrDeviceIsWrittenIntoUnlessAnotherUsersWhereOthersMayW
         {"another's, in a sticky shared folder", kOther, 0, 01777, false},
         {"another's, in its own sticky shared folder", kOther, kOther, 01777, false},
         {"another's, in a folder its group may write", kOther, kOther, 0770, false},
-        {"another's, in its own private folder", kOther, kOther, 0755, true},
+        {"another's, in its own private folder", kOther, kOther, 0755, false},
+        {"another's, in our private folder", kOther, kUs, 0700, false},
+        {"another's, in root's folder its group may write", kOther, 0, 0775, false},
         // Another user's terminal, reached through /dev/stdout after a change of user.
         {"another's, in root's private folder", kOther, 0, 0755, true},
     };
