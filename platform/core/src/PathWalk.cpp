@@ -211,7 +211,32 @@ bool PathWalk::walk(const std::string& path) {
             }
             return stop(err, last && err == ENOENT);
         }
+        if (afterLook_) {
+            afterLook_(part);
+        }
         if (S_ISLNK(info.st_mode)) {
+            // The link is judged and read through one descriptor, so that the target walked is
+            // the judged link's, whatever took its name since the look. Something else there
+            // is looked at again.
+            const int linkFd = ::openat(dir, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (linkFd < 0) {
+                rest.push_front(part);
+                if (++links > kMaxLinks) {
+                    return stop(ELOOP);
+                }
+                continue;
+            }
+            const bool held = ::fstat(linkFd, &info) == 0;
+            const std::string target = held && S_ISLNK(info.st_mode) ? readLinkAt(linkFd, "") : "";
+            const int readErr = errno;
+            ::close(linkFd);
+            if (held && !S_ISLNK(info.st_mode)) {
+                rest.push_front(part);
+                if (++links > kMaxLinks) {
+                    return stop(ELOOP);
+                }
+                continue;
+            }
             if (last && namedDir < 0) {
                 namedDir = ::dup(dir);
                 if (namedDir < 0) {
@@ -232,9 +257,8 @@ bool PathWalk::walk(const std::string& path) {
                     return fail(Stop::Link, EACCES);
                 }
             }
-            const std::string target = readLinkAt(dir, part);
             if (target.empty()) {
-                return stop(errno != 0 ? errno : ENOENT);
+                return stop(readErr != 0 ? readErr : ENOENT);
             }
             prependParts(rest, target);
             if (target.front() == '/') {

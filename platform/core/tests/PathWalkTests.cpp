@@ -188,5 +188,68 @@ TEST(PathWalk, FindsTheFolderAndNameTheWriterReplaces) {
     }
 }
 
+// Another user who may write the folder puts something else at the name of the user's own link
+// between the walk's look at it and its use: the walk judges and follows what it reads, never the
+// target of a link it did not judge.
+TEST(PathWalk, ALinkSwappedAfterItWasLookedAtIsJudgedAsWhatTookItsPlace) {
+    struct Case {
+        const char* what;
+        // Puts the new entry at `link`, a link to `mine` until then.
+        std::function<void(const std::string& link, const std::string& mine)> swap;
+        Stop stop;
+        const char* name = "";  // where the walk ends, in the shared folder
+        bool asRoot = false;
+    };
+    const std::vector<Case> cases = {
+        {"for another user's link to the user's file",
+         [](const std::string& link, const std::string& mine) {
+             fs::remove(link);
+             fs::create_symlink(mine, link);
+             ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+         },
+         Stop::Link, "", true},
+        {"for a file",
+         [](const std::string& link, const std::string&) {
+             fs::remove(link);
+             writeFileContents(link, "planted");
+         },
+         Stop::None, "page.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asRoot && ::geteuid() != 0) {
+            continue;  // only root may give a link to another user
+        }
+        TempFolder dir("tess-walk");
+        const std::string shared = dir.file("shared");
+        ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+        const std::string mine = dir.write("mine.html", "mine");
+        const std::string link = shared + "/page.html";
+        fs::create_symlink(dir.write("own.html", "own"), link);
+        PathWalk walk(::geteuid());
+        bool swapped = false;
+        walk.setAfterLook([&](const std::string& part) {
+            if (part == "page.html" && !swapped) {
+                swapped = true;
+                c.swap(link, mine);
+            }
+        });
+        const bool found = walk.walk(link);
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(walk.stopped(), c.stop);
+        if (c.stop == Stop::Link) {
+            EXPECT_EQ(walk.reason(), "the symbolic link \"" + fs::canonical(shared).string() +
+                                         "/page.html\" belongs to another user (" +
+                                         PathWalk::userName(65534) + "), so it was not followed");
+        }
+        if (found) {
+            EXPECT_EQ(walk.folder(), fs::canonical(shared).string());
+            EXPECT_EQ(walk.name(), c.name);
+            EXPECT_TRUE(S_ISREG(walk.entry().st_mode));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tess

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace tess {
 
@@ -50,6 +52,12 @@ class PathWalk {
     PathWalk& operator=(const PathWalk&) = delete;
     ~PathWalk();
 
+    // For tests: runs after each part of the path is looked at and before it is used, where
+    // another process could change the folders.
+    void setAfterLook(std::function<void(const std::string& part)> hook) {
+        afterLook_ = std::move(hook);
+    }
+
     // Walks `path`, which is not empty. False where it stops short of a place.
     bool walk(const std::string& path);
 
@@ -89,6 +97,7 @@ class PathWalk {
     struct stat entry_ {};
     bool systemFollows_ = false;
     std::string danglingLink_;
+    std::function<void(const std::string&)> afterLook_;
 };
 
 }  // namespace tess
