@@ -190,13 +190,25 @@ std::optional<PageStamp::Time> PageFile::created() const {
 }
 
 bool PageFile::keepCreated(const PageStamp::Time& time) const {
-    if (fd_ < 0 || time.nanoseconds < 0 || time.nanoseconds > 999999999) {
+    return keepCreatedOn(fd_, time);
+}
+
+std::optional<PageStamp> PageFile::stampOfDescriptor(int fd, bool link) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        return std::nullopt;
+    }
+    return stampOf(fd, st, link);
+}
+
+bool PageFile::keepCreatedOn(int fd, const PageStamp::Time& time) {
+    if (fd < 0 || time.nanoseconds < 0 || time.nanoseconds > 999999999) {
         return false;
     }
     std::string nanoseconds = std::to_string(time.nanoseconds);
     nanoseconds.insert(0, 9 - nanoseconds.size(), '0');
     const std::string text = std::to_string(time.seconds) + "." + nanoseconds;
-    return ::fsetxattr(fd_, kCreatedAttribute, text.data(), text.size(), 0) == 0;
+    return ::fsetxattr(fd, kCreatedAttribute, text.data(), text.size(), 0) == 0;
 }
 
 }  // namespace tess::explorer

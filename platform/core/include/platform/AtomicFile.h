@@ -84,6 +84,9 @@ class AtomicFile {
     void discard();
 
     bool isOpen() const { return fd_ >= 0; }
+    // The new file (or the node written into) while open, for a caller that gives it attributes
+    // before commit(); -1 when nothing is open. It stays the writer's.
+    int descriptor() const { return fd_; }
     // The mode of the file the open found at the path (links followed), 0 where there was none.
     mode_t replacedMode() const { return replacedMode_; }
 
