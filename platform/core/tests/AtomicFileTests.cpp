@@ -460,13 +460,14 @@ class PlantedLinks {
     std::string mine() const { return file("home/mine.html"); }
 
     // A link of the user at `at` to `target`.
-    std::string own(const std::string& at, const std::string& target) const {
+    std::string own(const std::string& at, const std::string& target) {
         fs::create_symlink(target, file(at));
+        owns_ = true;
         return file(at);
     }
     // The stranger's link at `at` to `target`.
     std::string strangers(const std::string& at, const std::string& target) {
-        own(at, target);
+        fs::create_symlink(target, file(at));
         if (asRoot()) {
             EXPECT_EQ(::lchown(file(at).c_str(), kStranger, kStranger), 0) << at;
         }
@@ -483,6 +484,9 @@ class PlantedLinks {
         return file(at);
     }
     bool planted() const { return planted_; }
+    // Whether the stranger's links and the user's can be told apart: without root, the test's
+    // links stand for the stranger's once there is one, so the user has none of its own.
+    bool canTellApart() const { return asRoot() || !planted_ || !owns_; }
     // The name the stranger's links are told by.
     static std::string strangersName() {
         return PathWalk::userName(asRoot() ? kStranger : ::geteuid());
@@ -502,6 +506,7 @@ class PlantedLinks {
   private:
     TempFolder root_{"tess-links"};
     bool planted_ = false;
+    bool owns_ = false;
 };
 
 TEST(AtomicFile, AStrangersLinkIsRefusedWhereverItStandsAndNothingIsWritten) {
@@ -585,6 +590,9 @@ TEST(AtomicFile, AStrangersLinkIsRefusedWhereverItStandsAndNothingIsWritten) {
             SCOPED_TRACE(std::string(c.what) + ", " + kindName(kind));
             PlantedLinks at;
             const std::string path = c.plant(at);
+            if (!at.canTellApart()) {
+                continue;  // only root may give the stranger links beside the user's
+            }
             struct stat before {};
             ASSERT_EQ(::lstat(path.c_str(), &before), 0);
             const std::size_t descriptors = openDescriptors();
