@@ -35,8 +35,7 @@ TEST(PageFileTest, MissingFolderIsReportedWithPathAndReason) {
     Result<RunResult> result = fixture.run(Picture(2, 2), smartOptions(), MosaicTarget::file(path));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, errc::PathNotFound);
-    EXPECT_NE(result.error().reason.find(path), std::string::npos) << result.error().reason;
-    EXPECT_NE(result.error().reason.find("No such file or directory"), std::string::npos);
+    EXPECT_EQ(result.error().reason, "Cannot write \"" + path + "\": No such file or directory");
     EXPECT_TRUE(folder.names().empty());
 }
 
@@ -49,7 +48,7 @@ TEST(PageFileTest, ReadOnlyPageIsRefusedAndKept) {
     Result<RunResult> result = fixture.run(Picture(2, 2), smartOptions(), MosaicTarget::file(path));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, errc::PermissionDenied);
-    EXPECT_NE(result.error().reason.find(path), std::string::npos);
+    EXPECT_EQ(result.error().reason, "Cannot write \"" + path + "\": Permission denied");
     EXPECT_EQ(enginetest::readAll(path), kOldPage);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"page.html"});
 }
@@ -71,8 +70,8 @@ TEST(PageFileTest, APageOnAReadOnlyFileSystemSaysSo) {
     if (told == "skip") {
         GTEST_SKIP() << "no mount namespace can be made here";
     }
-    EXPECT_EQ(told, std::to_string(errc::PermissionDenied) + "|Cannot replace " + folder +
-                        "/old.txt: Read-only file system|old");
+    EXPECT_EQ(told, std::to_string(errc::PermissionDenied) + "|Cannot write \"" + folder +
+                        "/old.txt\": Read-only file system|old");
 }
 
 TEST(PageFileTest, FolderAtThePathIsRefused) {
@@ -164,10 +163,10 @@ TEST(PageFileTest, AnotherUsersLinkInASharedFolderIsRefusedNamingItAndTheReason)
             fixture.run(Picture(1, 1), smartOptions(), MosaicTarget::file(link));
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().code, errc::PermissionDenied);
-        EXPECT_EQ(result.error().reason,
-                  "Cannot write \"" + link + "\": the symbolic link \"" + link +
-                      "\" belongs to another user (uid 65534) and stands in \"" + shared +
-                      "\", a folder others may write (mode 0777), so it was not followed");
+        EXPECT_EQ(result.error().reason, "Cannot write \"" + link + "\": the symbolic link \"" +
+                                             link + "\" belongs to another user (" +
+                                             PathWalk::userName(65534) +
+                                             "), so it was not followed");
         EXPECT_EQ(enginetest::readAll(mine), kOldPage);
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"mine.html", "shared"}));
         EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -175,7 +174,7 @@ TEST(PageFileTest, AnotherUsersLinkInASharedFolderIsRefusedNamingItAndTheReason)
 }
 
 // The system keeps another user's link that leads nowhere in a sticky shared folder: the page's
-// message says which link stood in the way, not only "Operation not permitted".
+// message says which link stood in the way and whose it is, before the page is written.
 TEST(PageFileTest, ALinkTheSystemWillNotLetThePageReplaceIsNamed) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root may give a link to another user and save as a third";
@@ -200,7 +199,10 @@ TEST(PageFileTest, ALinkTheSystemWillNotLetThePageReplaceIsNamed) {
         return saved.ok() ? std::string("saved") : saved.error().reason;
     });
     EXPECT_EQ(told, "Cannot write \"" + link + "\": the symbolic link \"" + link +
-                        "\" leads nowhere and could not be replaced: Operation not permitted");
+                        "\" belongs to another user (" + PathWalk::userName(65534) +
+                        ") and stands in \"" + shared +
+                        "\", a folder with the sticky bit (mode 1777), where only its owner may "
+                        "replace it");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
@@ -229,7 +231,8 @@ TEST(PageFileTest, PipeWithoutReaderIsReportedInsteadOfWaitedFor) {
     RunFixture fixture;
     Result<RunResult> result = fixture.run(Picture(1, 1), smartOptions(), MosaicTarget::file(path));
     ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error().reason.find(path), std::string::npos) << result.error().reason;
+    EXPECT_EQ(result.error().reason,
+              "Cannot write \"" + path + "\": nothing is reading from the pipe");
     struct stat info {};
     ASSERT_EQ(::lstat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));

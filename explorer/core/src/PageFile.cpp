@@ -167,23 +167,31 @@ Result<std::string> PageFile::head(std::size_t maxBytes) const {
 }
 
 std::optional<PageStamp::Time> PageFile::keptCreated() const {
-    if (fd_ < 0) {
-        return std::nullopt;
-    }
-    char kept[40];
-    const ssize_t n = ::fgetxattr(fd_, kCreatedAttribute, kept, sizeof kept);
-    return n > 0 ? parseTime(std::string_view(kept, static_cast<std::size_t>(n))) : std::nullopt;
+    return keptCreatedOn(fd_);
 }
 
 std::optional<PageStamp::Time> PageFile::created() const {
-    if (fd_ < 0) {
+    return createdOn(fd_);
+}
+
+std::optional<PageStamp::Time> PageFile::keptCreatedOn(int fd) {
+    if (fd < 0) {
         return std::nullopt;
     }
-    if (std::optional<PageStamp::Time> kept = keptCreated()) {
+    char kept[40];
+    const ssize_t n = ::fgetxattr(fd, kCreatedAttribute, kept, sizeof kept);
+    return n > 0 ? parseTime(std::string_view(kept, static_cast<std::size_t>(n))) : std::nullopt;
+}
+
+std::optional<PageStamp::Time> PageFile::createdOn(int fd) {
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    if (std::optional<PageStamp::Time> kept = keptCreatedOn(fd)) {
         return kept;
     }
     struct statx sx {};
-    if (::statx(fd_, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &sx) != 0) {
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &sx) != 0) {
         return std::nullopt;
     }
     // The creation time where the file system keeps one, else the last change of the content.
@@ -194,13 +202,25 @@ std::optional<PageStamp::Time> PageFile::created() const {
 }
 
 bool PageFile::keepCreated(const PageStamp::Time& time) const {
-    if (fd_ < 0 || time.nanoseconds < 0 || time.nanoseconds > 999999999) {
+    return keepCreatedOn(fd_, time);
+}
+
+std::optional<PageStamp> PageFile::stampOfDescriptor(int fd, bool link) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        return std::nullopt;
+    }
+    return stampOf(fd, st, link);
+}
+
+bool PageFile::keepCreatedOn(int fd, const PageStamp::Time& time) {
+    if (fd < 0 || time.nanoseconds < 0 || time.nanoseconds > 999999999) {
         return false;
     }
     std::string nanoseconds = std::to_string(time.nanoseconds);
     nanoseconds.insert(0, 9 - nanoseconds.size(), '0');
     const std::string text = std::to_string(time.seconds) + "." + nanoseconds;
-    return ::fsetxattr(fd_, kCreatedAttribute, text.data(), text.size(), 0) == 0;
+    return ::fsetxattr(fd, kCreatedAttribute, text.data(), text.size(), 0) == 0;
 }
 
 }  // namespace tess::explorer

@@ -798,8 +798,8 @@ enum class Written {
 // Writes the page with the rewritten `head` (its bytes up to where the head ends) followed by the
 // rest from `restFrom`, taken from `whole` when the page is in memory, else copied piece by piece
 // from the file. The new file takes the page's place only while the name still leads to the page
-// as it was opened. Then the creation time the user saw is kept on the new file, and the row's
-// stamp becomes the new file's.
+// as it was opened. The creation time the user saw is kept on the new file, and the row's stamp
+// becomes the new file's.
 Result<Written> replacePage(const PageFile& page, const std::string& path, std::string_view head,
                             std::uint64_t restFrom, std::string_view whole, std::string_view known,
                             MosaicRow& row, SaveReport& report) {
@@ -831,17 +831,21 @@ Result<Written> replacePage(const PageFile& page, const std::string& path, std::
     if (!now->unchanged(page.stamp()) || !page.isAt(path)) {
         return Written::Changed;
     }
+    // Taken from the new file before it has the page's name, whose bytes are all written.
+    std::optional<PageStamp> stamp =
+        PageFile::stampOfDescriptor(out.descriptor(), page.stamp().link);
+    if (created) {
+        (void)PageFile::keepCreatedOn(out.descriptor(), *created);
+    }
+    if (stamp) {
+        stamp->created = PageFile::createdOn(out.descriptor());
+    }
     if (Status committed = out.commit(); !committed) {
         return committed.error();
     }
     report.written = true;
-    PageFile replaced;
-    if (replaced.open(path, page.stamp().link)) {
-        if (created) {
-            (void)replaced.keepCreated(*created);
-        }
-        row.stamp = replaced.stamp();
-        row.stamp->created = replaced.created();
+    if (stamp) {
+        row.stamp = *stamp;
     }
     return Written::Done;
 }

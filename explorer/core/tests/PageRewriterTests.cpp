@@ -18,6 +18,7 @@
 #include "explorer/PageFile.h"
 #include "explorer/PageReader.h"
 #include "explorer/PageRewriter.h"
+#include "platform/PathWalk.h"
 #include "platform/Text.h"
 #include "platform/testing/FileSizeLimit.h"
 
@@ -647,30 +648,48 @@ TEST_F(SaveRowTest, ARowReadThroughALinkIsSavedThroughIt) {
     EXPECT_EQ(GetTitle(testing::readFileContents(other)), "Other");
 }
 
-TEST_F(SaveRowTest, AnotherUsersLinkInASharedFolderIsNotSavedThrough) {
+// Another user's link is not saved through, also in that user's own folder (one put in place of
+// the user's folder in a shared one, before the explorer was opened on it).
+TEST_F(SaveRowTest, AnotherUsersLinkIsNotSavedThroughWhereverItStands) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root may give a link to another user";
     }
-    const std::string page = converterPage("T", 0);
-    const std::string target = folder.write("target.html", page);
-    const std::string shared = folder.file("shared");
-    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
-    const std::string link = shared + "/p.html";
-    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
-    MosaicRow row = scanned(link);
-    row.title = "New";
-    row.markChanged();
-    Result<SaveReport> saved = saveRow(link, row);
-    ASSERT_FALSE(saved.ok());
-    EXPECT_NE(saved.error().reason.find("the symbolic link \"" + link +
-                                        "\" belongs to another user (uid 65534)"),
-              std::string::npos)
-        << saved.error().reason;
-    EXPECT_EQ(testing::readFileContents(target), page);
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"shared", "target.html"}));
-    EXPECT_TRUE(row.changed());
+    constexpr uid_t kOther = 65534;
+    struct Case {
+        const char* what;
+        const char* folder;
+        uid_t folderOwner;
+        mode_t folderMode;
+    };
+    const Case cases[] = {
+        {"a folder anyone may write", "shared", 0, 0777},
+        {"the other user's own private folder", "theirs", kOther, 0755},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string page = converterPage("T", 0);
+        const std::string target = folder.write("target.html", page);
+        const std::string at = folder.file(c.folder);
+        ASSERT_EQ(::mkdir(at.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(at.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(at.c_str(), c.folderMode), 0);
+        const std::string link = at + "/p.html";
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), kOther, kOther), 0);
+        MosaicRow row = scanned(link);
+        row.title = "New";
+        row.markChanged();
+        Result<SaveReport> saved = saveRow(link, row);
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().reason, "Cannot write \"" + link + "\": the symbolic link \"" +
+                                            link + "\" belongs to another user (" +
+                                            PathWalk::userName(kOther) +
+                                            "), so it was not followed");
+        EXPECT_EQ(testing::readFileContents(target), page);
+        EXPECT_EQ(testing::readFileContents(link), page);
+        EXPECT_TRUE(row.changed());
+    }
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"shared", "target.html", "theirs"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -172,6 +173,7 @@ Status AtomicFile::open(const std::string& path) {
     followNamed_ = false;
     failedStep_ = Step::None;
     failedErrno_ = 0;
+    replacedMode_ = 0;
     if (path.empty()) {
         failedStep_ = Step::Name;
         failedErrno_ = ENOENT;
@@ -182,19 +184,32 @@ Status AtomicFile::open(const std::string& path) {
     if (Status resolved = resolve(path, existing, exists); !resolved) {
         return resolved;
     }
+    if (afterWalk_) {
+        afterWalk_();
+    }
     if (exists) {
+        replacedMode_ = existing.st_mode;
         if (S_ISDIR(existing.st_mode)) {
             discard();
             return fail(Step::Folder, EISDIR);
         }
         if (!S_ISREG(existing.st_mode)) {
-            return openSpecial();
+            return openSpecial(existing);
+        }
+        if (Status replaceable = checkReplaceable(existing); !replaceable) {
+            return replaceable;
         }
         // Refused as an ordinary write into the file would be.
         if (::faccessat(dirFd_, target_.c_str(), W_OK, 0) != 0) {
             const int err = errno;
             discard();
             return fail(Step::ReadOnly, err);
+        }
+    } else if (struct stat link{};
+               !danglingLink_.empty() &&
+               ::fstatat(dirFd_, target_.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (Status replaceable = checkReplaceable(link); !replaceable) {
+            return replaceable;
         }
     }
     if (newFile_ == NewFile::AnonymousWherePossible) {
@@ -282,16 +297,57 @@ int AtomicFile::giveName() {
     return err;
 }
 
-Status AtomicFile::openSpecial() {
+// In a folder with the sticky bit the system lets only the owner of an entry, the folder's owner
+// or root replace it: another user's file or link there is refused before a byte is written, not
+// at the rename once the whole file is.
+Status AtomicFile::checkReplaceable(const struct stat& entry) {
+    struct stat folder {};
+    if (user_ == 0 || entry.st_uid == user_ || ::fstat(dirFd_, &folder) != 0 ||
+        (folder.st_mode & S_ISVTX) == 0 || folder.st_uid == user_) {
+        return {};
+    }
+    std::array<char, 8> mode{};
+    std::snprintf(mode.data(), mode.size(), "%04o", folder.st_mode & 07777);
+    const std::string name = folder_.ends_with('/') ? folder_ + target_ : folder_ + "/" + target_;
+    discard();
+    failedStep_ = S_ISLNK(entry.st_mode) ? Step::Link : Step::ReadOnly;
+    failedErrno_ = EPERM;
+    return Error{errorCode(EPERM), "Cannot write \"" + path_ + "\": the " +
+                                       (S_ISLNK(entry.st_mode) ? "symbolic link" : "file") + " \"" +
+                                       name + "\" belongs to another user (" +
+                                       PathWalk::userName(entry.st_uid) + ") and stands in \"" +
+                                       folder_ + "\", a folder with the sticky bit (mode " +
+                                       mode.data() + "), where only its owner may replace it"};
+}
+
+// The node is opened again by its name, so it must prove to be the one the walk judged: another
+// user who may change the folder could have put something else there since, one of the user's
+// own files too. Nothing is cut at the open, so a file put there keeps its bytes.
+Status AtomicFile::openSpecial(const struct stat& judged) {
     // Without O_NONBLOCK a pipe nobody reads would hold the open here for good; with it the open
     // fails at once. Writes then block again as usual.
-    fd_ = ::openat(
-        dirFd_, target_.c_str(),
-        O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followNamed_ ? 0 : O_NOFOLLOW));
+    fd_ = ::openat(dirFd_, target_.c_str(),
+                   O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followNamed_ ? 0 : O_NOFOLLOW));
     if (fd_ < 0) {
         const int err = errno;
         discard();
+        if (err == ENXIO && S_ISFIFO(judged.st_mode)) {
+            failedStep_ = Step::Open;
+            failedErrno_ = err;
+            return Error{errorCode(err),
+                         "Cannot write \"" + path_ + "\": nothing is reading from the pipe"};
+        }
         return fail(Step::Open, err);
+    }
+    struct stat opened {};
+    if (::fstat(fd_, &opened) != 0 || opened.st_dev != judged.st_dev ||
+        opened.st_ino != judged.st_ino || (opened.st_mode & S_IFMT) != (judged.st_mode & S_IFMT)) {
+        discard();
+        failedStep_ = Step::Changed;
+        failedErrno_ = EAGAIN;
+        return Error{errc::Generic, "Cannot write \"" + path_ +
+                                        "\": it changed while it was being saved, so nothing "
+                                        "was written into it"};
     }
     kind_ = Kind::Special;
     (void)::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);

@@ -1,6 +1,7 @@
 #include "platform/PathWalk.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,19 +74,28 @@ PathWalk::~PathWalk() {
     }
 }
 
-PathWalk::LinkVerdict PathWalk::judgeLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode,
-                                          uid_t user) {
-    if (linkOwner == user || linkOwner == 0) {
-        return LinkVerdict::Follow;
-    }
-    if ((folderMode & (S_IWGRP | S_IWOTH)) != 0) {
-        return LinkVerdict::FolderOpenToOthers;
-    }
-    return linkOwner == folderOwner ? LinkVerdict::Follow : LinkVerdict::NotFolderOwners;
+bool PathWalk::mayFollow(uid_t linkOwner, uid_t user) {
+    return linkOwner == user || linkOwner == 0;
 }
 
 bool PathWalk::mayWriteInto(uid_t nodeOwner, uid_t folderOwner, mode_t folderMode, uid_t user) {
-    return judgeLink(nodeOwner, folderOwner, folderMode, user) != LinkVerdict::FolderOpenToOthers;
+    return mayFollow(nodeOwner, user) ||
+           (folderOwner == 0 && (folderMode & (S_IWGRP | S_IWOTH)) == 0);
+}
+
+std::string PathWalk::userName(uid_t user) {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(4096);
+    int err = 0;
+    while ((err = ::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < (1u << 20)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (err == 0 && found != nullptr && found->pw_name != nullptr && *found->pw_name != '\0') {
+        return found->pw_name;
+    }
+    return "uid " + std::to_string(user);
 }
 
 int PathWalk::takeFolder() {
@@ -98,21 +108,9 @@ bool PathWalk::fail(Stop stop, int err) {
     return false;
 }
 
-void PathWalk::refuse(const std::string& folder, const std::string& link,
-                      const struct stat& linkInfo, const struct stat& folderInfo,
-                      LinkVerdict verdict) {
-    std::string why = "the symbolic link \"" + link + "\" belongs to another user (uid " +
-                      std::to_string(linkInfo.st_uid) + ")";
-    if (verdict == LinkVerdict::FolderOpenToOthers) {
-        std::array<char, 8> mode{};
-        std::snprintf(mode.data(), mode.size(), "%04o", folderInfo.st_mode & 07777);
-        why += " and stands in \"" + folder + "\", a folder others may write (mode " + mode.data() +
-               ")";
-    } else {
-        why += ", not to the owner of its folder \"" + folder + "\" (uid " +
-               std::to_string(folderInfo.st_uid) + ")";
-    }
-    reason_ = why + ", so it was not followed";
+void PathWalk::refuse(const std::string& link, const struct stat& linkInfo) {
+    reason_ = "the symbolic link \"" + link + "\" belongs to another user (" +
+              userName(linkInfo.st_uid) + "), so it was not followed";
 }
 
 void PathWalk::refuseNode(const std::string& folder, const std::string& node,
@@ -122,10 +120,10 @@ void PathWalk::refuseNode(const std::string& folder, const std::string& node,
                                                     : "device";
     std::array<char, 8> mode{};
     std::snprintf(mode.data(), mode.size(), "%04o", folderInfo.st_mode & 07777);
-    reason_ = std::string("the ") + kind + " \"" + node + "\" belongs to another user (uid " +
-              std::to_string(nodeInfo.st_uid) + ") and stands in \"" + folder +
-              "\", a folder others may write (mode " + mode.data() +
-              "), so nothing was written into it";
+    reason_ = std::string("the ") + kind + " \"" + node + "\" belongs to another user (" +
+              userName(nodeInfo.st_uid) + ") and stands in \"" + folder + "\", a folder of " +
+              userName(folderInfo.st_uid) + " (mode " + mode.data() +
+              "), not one of root's that nobody else may write, so nothing was written into it";
 }
 
 bool PathWalk::walk(const std::string& path) {
@@ -213,7 +211,32 @@ bool PathWalk::walk(const std::string& path) {
             }
             return stop(err, last && err == ENOENT);
         }
+        if (afterLook_) {
+            afterLook_(part);
+        }
         if (S_ISLNK(info.st_mode)) {
+            // The link is judged and read through one descriptor, so that the target walked is
+            // the judged link's, whatever took its name since the look. Something else there
+            // is looked at again.
+            const int linkFd = ::openat(dir, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (linkFd < 0) {
+                rest.push_front(part);
+                if (++links > kMaxLinks) {
+                    return stop(ELOOP);
+                }
+                continue;
+            }
+            const bool held = ::fstat(linkFd, &info) == 0;
+            const std::string target = held && S_ISLNK(info.st_mode) ? readLinkAt(linkFd, "") : "";
+            const int readErr = errno;
+            ::close(linkFd);
+            if (held && !S_ISLNK(info.st_mode)) {
+                rest.push_front(part);
+                if (++links > kMaxLinks) {
+                    return stop(ELOOP);
+                }
+                continue;
+            }
             if (last && namedDir < 0) {
                 namedDir = ::dup(dir);
                 if (namedDir < 0) {
@@ -225,25 +248,17 @@ bool PathWalk::walk(const std::string& path) {
             if (++links > kMaxLinks) {
                 return stop(ELOOP);
             }
-            struct stat folderInfo {};
-            if (::fstat(dir, &folderInfo) != 0) {
-                return stop(errno);
-            }
-            const std::string folder = folderName(dir, walked);
-            lastLink = joinName(folder, part);
-            const LinkVerdict verdict =
-                judgeLink(info.st_uid, folderInfo.st_uid, folderInfo.st_mode, user_);
-            if (verdict != LinkVerdict::Follow && !refused) {
-                refuse(folder, lastLink, info, folderInfo, verdict);
+            lastLink = joinName(folderName(dir, walked), part);
+            if (!mayFollow(info.st_uid, user_) && !refused) {
+                refuse(lastLink, info);
                 refused = true;
                 if (namedDir < 0) {
                     ::close(dir);
                     return fail(Stop::Link, EACCES);
                 }
             }
-            const std::string target = readLinkAt(dir, part);
             if (target.empty()) {
-                return stop(errno != 0 ? errno : ENOENT);
+                return stop(readErr != 0 ? readErr : ENOENT);
             }
             prependParts(rest, target);
             if (target.front() == '/') {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -341,6 +343,13 @@ TEST(AtomicFile, FailuresTellTheirStepCodeAndPath) {
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder", "pipe"}));
 
+    // The user can act on this one: start what reads the pipe.
+    AtomicFile unread;
+    const Status status = unread.open(dir.file("pipe"));
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().reason,
+              "Cannot write \"" + dir.file("pipe") + "\": nothing is reading from the pipe");
+
     AtomicFile never;
     EXPECT_FALSE(never.write("x").ok());
     EXPECT_EQ(never.failedErrno(), EBADF);
@@ -451,20 +460,37 @@ class PlantedLinks {
     std::string mine() const { return file("home/mine.html"); }
 
     // A link of the user at `at` to `target`.
-    std::string own(const std::string& at, const std::string& target) const {
+    std::string own(const std::string& at, const std::string& target) {
         fs::create_symlink(target, file(at));
+        owns_ = true;
         return file(at);
     }
     // The stranger's link at `at` to `target`.
     std::string strangers(const std::string& at, const std::string& target) {
-        own(at, target);
+        fs::create_symlink(target, file(at));
         if (asRoot()) {
             EXPECT_EQ(::lchown(file(at).c_str(), kStranger, kStranger), 0) << at;
         }
         planted_ = true;
         return file(at);
     }
+    // The stranger's own private folder at `at`, as one moved into the user's way.
+    std::string strangersFolder(const std::string& at) {
+        EXPECT_EQ(::mkdir(file(at).c_str(), 0755), 0) << at;
+        if (asRoot()) {
+            EXPECT_EQ(::chown(file(at).c_str(), kStranger, kStranger), 0) << at;
+        }
+        planted_ = true;
+        return file(at);
+    }
     bool planted() const { return planted_; }
+    // Whether the stranger's links and the user's can be told apart: without root, the test's
+    // links stand for the stranger's once there is one, so the user has none of its own.
+    bool canTellApart() const { return asRoot() || !planted_ || !owns_; }
+    // The name the stranger's links are told by.
+    static std::string strangersName() {
+        return PathWalk::userName(asRoot() ? kStranger : ::geteuid());
+    }
 
     // Every name under the folders that the writer's new file would have.
     std::vector<std::string> newFilesLeft() const {
@@ -480,9 +506,10 @@ class PlantedLinks {
   private:
     TempFolder root_{"tess-links"};
     bool planted_ = false;
+    bool owns_ = false;
 };
 
-TEST(AtomicFile, AStrangersLinkWhereOthersMayWriteIsRefusedAndNothingIsWritten) {
+TEST(AtomicFile, AStrangersLinkIsRefusedWhereverItStandsAndNothingIsWritten) {
     enum class Outcome {
         Followed,  // the file the link leads to holds the new bytes, the link stays
         Refused,   // nothing changed; the reason names the link
@@ -493,22 +520,33 @@ TEST(AtomicFile, AStrangersLinkWhereOthersMayWriteIsRefusedAndNothingIsWritten) 
         // Makes the links and returns the path to write.
         std::function<std::string(PlantedLinks&)> plant;
         Outcome outcome;
-        const char* link = "";    // the refused link, under the folders
-        const char* reason = "";  // a piece of the refusal's reason
+        const char* link = "";  // the refused link, under the folders
     };
-    const char* const kOpen = "a folder others may write (mode 0777)";
     const std::vector<Case> cases = {
         {"own link in a shared folder",
          [](PlantedLinks& at) { return at.own("shared/page.html", at.mine()); }, Outcome::Followed},
         {"stranger's link in a shared folder",
          [](PlantedLinks& at) { return at.strangers("shared/page.html", at.mine()); },
-         Outcome::Refused, "shared/page.html", kOpen},
+         Outcome::Refused, "shared/page.html"},
         {"stranger's link in a folder its group may write",
          [](PlantedLinks& at) { return at.strangers("team/page.html", at.mine()); },
-         Outcome::Refused, "team/page.html", "a folder others may write (mode 0770)"},
+         Outcome::Refused, "team/page.html"},
         {"stranger's link in its own private folder",
          [](PlantedLinks& at) { return at.strangers("private/page.html", at.mine()); },
-         Outcome::Followed},
+         Outcome::Refused, "private/page.html"},
+        {"stranger's folder link in its own private folder on the way",
+         [](PlantedLinks& at) {
+             at.strangers("private/in", at.file("home"));
+             return at.file("private/in/mine.html");
+         },
+         Outcome::Refused, "private/in"},
+        {"stranger's link in its folder moved into the user's way in a shared folder",
+         [](PlantedLinks& at) {
+             at.strangersFolder("shared/vdir");
+             at.strangers("shared/vdir/page.html", at.mine());
+             return at.file("shared/vdir/page.html");
+         },
+         Outcome::Refused, "shared/vdir/page.html"},
         {"own dangling link in a shared folder",
          [](PlantedLinks& at) { return at.own("shared/page.html", at.file("home/gone.html")); },
          Outcome::Replaced},
@@ -522,7 +560,7 @@ TEST(AtomicFile, AStrangersLinkWhereOthersMayWriteIsRefusedAndNothingIsWritten) 
              at.strangers("shared/next.html", at.mine());
              return at.own("home/page.html", at.file("shared/next.html"));
          },
-         Outcome::Refused, "shared/next.html", kOpen},
+         Outcome::Refused, "shared/next.html"},
         {"own link to a stranger's dangling link in a shared folder",
          [](PlantedLinks& at) {
              at.strangers("shared/next.html", at.file("home/gone.html"));
@@ -534,17 +572,17 @@ TEST(AtomicFile, AStrangersLinkWhereOthersMayWriteIsRefusedAndNothingIsWritten) 
              at.strangers("shared/in", at.file("home"));
              return at.file("shared/in/mine.html");
          },
-         Outcome::Refused, "shared/in", kOpen},
+         Outcome::Refused, "shared/in"},
         {"stranger's link in a shared folder reached through an own link",
          [](PlantedLinks& at) {
              at.own("home/via", at.file("shared"));
              at.strangers("shared/page.html", at.mine());
              return at.file("home/via/page.html");
          },
-         Outcome::Refused, "shared/page.html", kOpen},
+         Outcome::Refused, "shared/page.html"},
         {"stranger's relative link in a shared folder",
          [](PlantedLinks& at) { return at.strangers("shared/page.html", "../home/mine.html"); },
-         Outcome::Refused, "shared/page.html", kOpen},
+         Outcome::Refused, "shared/page.html"},
     };
     TempFolder probe("tess-atomic");
     for (NewFile kind : newFileKinds(probe.path())) {
@@ -552,6 +590,9 @@ TEST(AtomicFile, AStrangersLinkWhereOthersMayWriteIsRefusedAndNothingIsWritten) 
             SCOPED_TRACE(std::string(c.what) + ", " + kindName(kind));
             PlantedLinks at;
             const std::string path = c.plant(at);
+            if (!at.canTellApart()) {
+                continue;  // only root may give the stranger links beside the user's
+            }
             struct stat before {};
             ASSERT_EQ(::lstat(path.c_str(), &before), 0);
             const std::size_t descriptors = openDescriptors();
@@ -575,11 +616,10 @@ TEST(AtomicFile, AStrangersLinkWhereOthersMayWriteIsRefusedAndNothingIsWritten) 
                     EXPECT_EQ(file.failedErrno(), EACCES);
                     EXPECT_EQ(status.error().code, errc::PermissionDenied);
                     const std::string& reason = status.error().reason;
-                    EXPECT_NE(reason.find("Cannot write \"" + path + "\": the symbolic link \"" +
-                                          at.file(c.link) + "\" belongs to another user"),
-                              std::string::npos)
-                        << reason;
-                    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+                    EXPECT_EQ(reason, "Cannot write \"" + path + "\": the symbolic link \"" +
+                                          at.file(c.link) + "\" belongs to another user (" +
+                                          PlantedLinks::strangersName() +
+                                          "), so it was not followed");
                     EXPECT_EQ(readFileContents(at.mine()), "mine");
                     struct stat after {};
                     ASSERT_EQ(::lstat(path.c_str(), &after), 0);
@@ -705,7 +745,7 @@ TEST(AtomicFile, AnOwnLinkIntoAFolderTheUserMayNotEnterIsKeptAndNamed) {
 }
 
 // Another user's link that leads nowhere, in a shared folder with the sticky bit: the system does
-// not let the user replace it, and the message says which link stood in the way.
+// not let the user replace it, and the open says so, naming the link and its owner.
 TEST(AtomicFile, AStrangersDanglingLinkTheSystemKeepsIsNamed) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root may give a link to another user and save as a third";
@@ -724,11 +764,13 @@ TEST(AtomicFile, AStrangersDanglingLinkTheSystemKeepsIsNamed) {
     TempFolder probe("tess-atomic");
     for (NewFile kind : newFileKinds(probe.path())) {
         SCOPED_TRACE(kindName(kind));
-        EXPECT_EQ(
-            saveAs(kUser, link, kind),
-            failure(Step::Link, EPERM,
-                    "Cannot write \"" + link + "\": the symbolic link \"" + canonical +
-                        "\" leads nowhere and could not be replaced: Operation not permitted"));
+        EXPECT_EQ(saveAs(kUser, link, kind),
+                  failure(Step::Link, EPERM,
+                          "Cannot write \"" + link + "\": the symbolic link \"" + canonical +
+                              "\" belongs to another user (" + PathWalk::userName(kStranger) +
+                              ") and stands in \"" + fs::canonical(shared).string() +
+                              "\", a folder with the sticky bit (mode 1777), where only its "
+                              "owner may replace it"));
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(dir.names(), std::vector<std::string>{"shared"});
         std::vector<std::string> left;
@@ -740,14 +782,15 @@ TEST(AtomicFile, AStrangersDanglingLinkTheSystemKeepsIsNamed) {
 }
 
 // A pipe at the page's name is written into, unless another user may have put it there as a trap
-// for the bytes: theirs, in a folder others may write.
-TEST(AtomicFile, AStrangersPipeWhereOthersMayWriteIsRefusedBeforeAnythingIsWritten) {
+// for the bytes: theirs, anywhere but in a folder only root may write.
+TEST(AtomicFile, AStrangersPipeIsRefusedBeforeAnythingIsWrittenUnlessRootsFolderHoldsIt) {
     struct Case {
         const char* what;
         const char* folder;
         mode_t folderMode;
         bool strangers;
         bool written;
+        bool rootsFolder = false;  // "home" is root's where the test runs as root
     };
     const Case cases[] = {
         {"own pipe in a shared folder", "shared", 0777, false, true},
@@ -755,10 +798,14 @@ TEST(AtomicFile, AStrangersPipeWhereOthersMayWriteIsRefusedBeforeAnythingIsWritt
         {"stranger's pipe in a shared folder", "shared", 0777, true, false},
         {"stranger's pipe in a sticky shared folder", "shared", 01777, true, false},
         {"stranger's pipe in a folder its group may write", "team", 0770, true, false},
-        {"stranger's pipe in a folder only its owner may write", "private", 0755, true, true},
+        {"stranger's pipe in its own folder only it may write", "private", 0755, true, false},
+        {"stranger's pipe in root's folder only root may write", "home", 0755, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.rootsFolder && !PlantedLinks::asRoot()) {
+            continue;  // only root has a folder of root's to give the test
+        }
         PlantedLinks at;
         const std::string folder = at.file(c.folder);
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
@@ -796,11 +843,15 @@ TEST(AtomicFile, AStrangersPipeWhereOthersMayWriteIsRefusedBeforeAnythingIsWritt
             ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
             std::array<char, 8> mode{};
             std::snprintf(mode.data(), mode.size(), "%04o", c.folderMode);
+            struct stat folderInfo {};
+            ASSERT_EQ(::stat(folder.c_str(), &folderInfo), 0);
             EXPECT_EQ(status.error().reason,
                       "Cannot write \"" + pipe + "\": the pipe \"" + pipe +
-                          "\" belongs to another user (uid " + std::to_string(info.st_uid) +
-                          ") and stands in \"" + folder + "\", a folder others may write (mode " +
-                          mode.data() + "), so nothing was written into it");
+                          "\" belongs to another user (" + PathWalk::userName(info.st_uid) +
+                          ") and stands in \"" + folder + "\", a folder of " +
+                          PathWalk::userName(folderInfo.st_uid) + " (mode " + mode.data() +
+                          "), not one of root's that nobody else may write, so nothing was "
+                          "written into it");
         }
         EXPECT_EQ(at.newFilesLeft(), std::vector<std::string>{});
     }
@@ -810,6 +861,130 @@ TEST(AtomicFile, AStrangersPipeWhereOthersMayWriteIsRefusedBeforeAnythingIsWritt
     ASSERT_TRUE(null.open("/dev/null").ok());
     ASSERT_TRUE(null.write("page").ok());
     EXPECT_TRUE(null.commit().ok());
+}
+
+// Another user who may change the folder puts another of the user's files (a second name of
+// keep.txt) at the name of the pipe or socket the walk judged, before the writer opens it: that
+// file is neither cut nor written, and the save is refused.
+TEST(AtomicFile, ANodeSwappedForAFileAfterTheWalkIsNeitherCutNorWritten) {
+    struct Case {
+        const char* what;
+        // Makes the user's own node at the path; returns a descriptor to close at the end.
+        std::function<int(const std::string&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"pipe with a reader",
+         [](const std::string& path) {
+             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         }},
+        {"socket",
+         [](const std::string& path) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             EXPECT_LT(path.size(), sizeof(address.sun_path));
+             path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+             EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+             return fd;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir("tess-atomic");
+        const std::string path = dir.file("out.html");
+        const std::string keep = dir.file("keep.txt");
+        writeFileContents(keep, "keep");
+        ASSERT_EQ(::link(keep.c_str(), dir.file("notes.txt").c_str()), 0);
+        const int held = c.make(path);
+        ASSERT_GE(held, 0);
+        AtomicFile file;
+        file.setAfterWalk(
+            [&] { ASSERT_EQ(::rename(dir.file("notes.txt").c_str(), path.c_str()), 0); });
+        Status status = file.open(path);
+        if (status.ok()) {
+            status = file.write("page");
+        }
+        if (status.ok()) {
+            status = file.commit();
+        }
+        ::close(held);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(file.failedStep(), Step::Changed);
+        EXPECT_EQ(status.error().reason, "Cannot write \"" + path +
+                                             "\": it changed while it was being saved, so "
+                                             "nothing was written into it");
+        EXPECT_EQ(readFileContents(keep), "keep");
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"keep.txt", "out.html"}));
+    }
+}
+
+// In a folder with the sticky bit only the owner of a file, the folder's owner or root may
+// replace it: another user's file there is refused at the open, before the page is written,
+// naming its owner.
+TEST(AtomicFile, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnythingIsWritten) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give files to other users and save as a third";
+    }
+    constexpr uid_t kPlanter = 65533;
+    constexpr uid_t kUser = 65534;
+    struct Case {
+        const char* what;
+        uid_t fileOwner;
+        uid_t folderOwner;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"another user's file in root's sticky folder", kPlanter, 0, true},
+        {"the user's own file in root's sticky folder", kUser, 0, false},
+        {"another user's file in the user's own sticky folder", kPlanter, kUser, false},
+    };
+    TempFolder probe("tess-atomic");
+    for (NewFile kind : newFileKinds(probe.path())) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + kindName(kind));
+            TempFolder dir("tess-atomic");
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+            const std::string shared = dir.file("shared");
+            ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+            ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+            ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+            const std::string path = shared + "/page.html";
+            writeFileContents(path, "old");
+            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+            ASSERT_EQ(::chown(path.c_str(), c.fileOwner, c.fileOwner), 0);
+            const std::string told = testing::asUser(kUser, [&] {
+                AtomicFile file(kind);
+                Status status = file.open(path);
+                if (!status.ok()) {
+                    return "open|" + std::to_string(static_cast<int>(file.failedStep())) + "|" +
+                           std::to_string(file.failedErrno()) + "|" + status.error().reason;
+                }
+                status = file.write("new");
+                if (status.ok()) {
+                    status = file.commit();
+                }
+                return status.ok() ? std::string("saved") : "later|" + status.error().reason;
+            });
+            if (!c.refused) {
+                EXPECT_EQ(told, "saved");
+                EXPECT_EQ(readFileContents(path), "new");
+                continue;
+            }
+            EXPECT_EQ(told, "open|" + failure(Step::ReadOnly, EPERM,
+                                              "Cannot write \"" + path + "\": the file \"" + path +
+                                                  "\" belongs to another user (" +
+                                                  PathWalk::userName(kPlanter) +
+                                                  ") and stands in \"" + shared +
+                                                  "\", a folder with the sticky bit (mode 1777), "
+                                                  "where only its owner may replace it"));
+            struct stat after {};
+            ASSERT_EQ(::stat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_uid, kPlanter);
+            EXPECT_EQ(readFileContents(path), "old");
+            EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator{}), 1);
+        }
+    }
 }
 
 TEST(AtomicFile, ANewFileKeepsTheReplacedOnesModeOnlyWhereItKeepsItsOwner) {

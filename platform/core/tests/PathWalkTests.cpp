@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,44 +21,37 @@ using Stop = PathWalk::Stop;
 using testing::TempFolder;
 using testing::writeFileContents;
 
-TEST(PathWalk, ALinkIsFollowedWhenItsOwnerOrItsFolderVouchesForIt) {
-    using Verdict = PathWalk::LinkVerdict;
+TEST(PathWalk, OnlyTheUsersOwnLinksAndRootsAreFollowed) {
     constexpr uid_t kUs = 1000;
     constexpr uid_t kOther = 1001;
-    constexpr uid_t kThird = 1002;
     struct Case {
         const char* what;
         uid_t linkOwner;
-        uid_t folderOwner;
-        mode_t folderMode;
-        Verdict verdict;
+        uid_t user;
+        bool followed;
     };
     const Case cases[] = {
-        {"ours, in a folder anyone may write", kUs, kOther, 0777, Verdict::Follow},
-        {"ours, in a sticky shared folder", kUs, 0, 01777, Verdict::Follow},
-        {"root's, in a folder anyone may write", 0, kOther, 0777, Verdict::Follow},
-        {"another's, in its own private folder", kOther, kOther, 0755, Verdict::Follow},
-        {"another's, in its own folder without any rights", kOther, kOther, 0500, Verdict::Follow},
-        {"another's, in root's private folder", kOther, 0, 0755, Verdict::NotFolderOwners},
-        {"another's, in our private folder", kOther, kUs, 0700, Verdict::NotFolderOwners},
-        {"another's, in a folder others may write", kOther, kThird, 0777,
-         Verdict::FolderOpenToOthers},
-        {"another's, in its own folder others may write", kOther, kOther, 0757,
-         Verdict::FolderOpenToOthers},
-        {"another's, in a folder its group may write", kOther, kOther, 0775,
-         Verdict::FolderOpenToOthers},
-        {"another's, in a sticky shared folder", kOther, 0, 01777, Verdict::FolderOpenToOthers},
-        {"another's, in our folder our group may write", kOther, kUs, 0770,
-         Verdict::FolderOpenToOthers},
+        {"ours", kUs, kUs, true},
+        {"root's", 0, kUs, true},
+        {"another user's, wherever it stands", kOther, kUs, false},
+        {"any, for root", kOther, 0, false},
+        {"root's, for root", 0, 0, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PathWalk::judgeLink(c.linkOwner, c.folderOwner, S_IFDIR | c.folderMode, kUs),
-                  c.verdict)
-            << c.what;
+        EXPECT_EQ(PathWalk::mayFollow(c.linkOwner, c.user), c.followed) << c.what;
     }
 }
 
-TEST(PathWalk, APipeSocketOrDeviceIsWrittenIntoUnlessAnotherUsersWhereOthersMayWrite) {
+TEST(PathWalk, NamesAUserByNameWhereTheSystemKnowsOne) {
+    EXPECT_EQ(PathWalk::userName(0), "root");
+    uid_t unknown = 3999999000;
+    while (::getpwuid(unknown) != nullptr) {
+        ++unknown;
+    }
+    EXPECT_EQ(PathWalk::userName(unknown), "uid " + std::to_string(unknown));
+}
+
+TEST(PathWalk, APipeSocketOrDeviceIsWrittenIntoWhenOwnRootsOrInAFolderOnlyRootMayWrite) {
     constexpr uid_t kUs = 1000;
     constexpr uid_t kOther = 1001;
     struct Case {
@@ -75,7 +69,9 @@ TEST(PathWalk, APipeSocketOrDeviceIsWrittenIntoUnlessAnotherUsersWhereOthersMayW
         {"another's, in a sticky shared folder", kOther, 0, 01777, false},
         {"another's, in its own sticky shared folder", kOther, kOther, 01777, false},
         {"another's, in a folder its group may write", kOther, kOther, 0770, false},
-        {"another's, in its own private folder", kOther, kOther, 0755, true},
+        {"another's, in its own private folder", kOther, kOther, 0755, false},
+        {"another's, in our private folder", kOther, kUs, 0700, false},
+        {"another's, in root's folder its group may write", kOther, 0, 0775, false},
         // Another user's terminal, reached through /dev/stdout after a change of user.
         {"another's, in root's private folder", kOther, 0, 0755, true},
     };
@@ -189,6 +185,69 @@ TEST(PathWalk, FindsTheFolderAndNameTheWriterReplaces) {
         ASSERT_EQ(::stat(folder.c_str(), &expected), 0);
         EXPECT_EQ(reached.st_ino, expected.st_ino);
         ::close(fd);
+    }
+}
+
+// Another user who may write the folder puts something else at the name of the user's own link
+// between the walk's look at it and its use: the walk judges and follows what it reads, never the
+// target of a link it did not judge.
+TEST(PathWalk, ALinkSwappedAfterItWasLookedAtIsJudgedAsWhatTookItsPlace) {
+    struct Case {
+        const char* what;
+        // Puts the new entry at `link`, a link to `mine` until then.
+        std::function<void(const std::string& link, const std::string& mine)> swap;
+        Stop stop;
+        const char* name = "";  // where the walk ends, in the shared folder
+        bool asRoot = false;
+    };
+    const std::vector<Case> cases = {
+        {"for another user's link to the user's file",
+         [](const std::string& link, const std::string& mine) {
+             fs::remove(link);
+             fs::create_symlink(mine, link);
+             ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+         },
+         Stop::Link, "", true},
+        {"for a file",
+         [](const std::string& link, const std::string&) {
+             fs::remove(link);
+             writeFileContents(link, "planted");
+         },
+         Stop::None, "page.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asRoot && ::geteuid() != 0) {
+            continue;  // only root may give a link to another user
+        }
+        TempFolder dir("tess-walk");
+        const std::string shared = dir.file("shared");
+        ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+        const std::string mine = dir.write("mine.html", "mine");
+        const std::string link = shared + "/page.html";
+        fs::create_symlink(dir.write("own.html", "own"), link);
+        PathWalk walk(::geteuid());
+        bool swapped = false;
+        walk.setAfterLook([&](const std::string& part) {
+            if (part == "page.html" && !swapped) {
+                swapped = true;
+                c.swap(link, mine);
+            }
+        });
+        const bool found = walk.walk(link);
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(walk.stopped(), c.stop);
+        if (c.stop == Stop::Link) {
+            EXPECT_EQ(walk.reason(), "the symbolic link \"" + fs::canonical(shared).string() +
+                                         "/page.html\" belongs to another user (" +
+                                         PathWalk::userName(65534) + "), so it was not followed");
+        }
+        if (found) {
+            EXPECT_EQ(walk.folder(), fs::canonical(shared).string());
+            EXPECT_EQ(walk.name(), c.name);
+            EXPECT_TRUE(S_ISREG(walk.entry().st_mode));
+        }
     }
 }
 

@@ -12,7 +12,7 @@ namespace tess {
 // A page file written safely through AtomicFile: the bytes go to a new file beside the target,
 // which takes the target's place only in commit(), so a run that fails leaves an existing page as
 // it was. A target that is not a regular file (a device such as /dev/null) is written directly.
-// Errors name the target path and the system's reason.
+// Errors are the writer's own: `Cannot write "<path>": <reason>`.
 class PageFile final : public PageSink {
   public:
     PageFile() = default;
@@ -30,8 +30,7 @@ class PageFile final : public PageSink {
     void discard();
 
   private:
-    Error failure(std::string_view action, int err) const;
-    Error fileFailure() const;
+    Error failure(int err) const;
 
     std::string path_;  // as the caller gave it, for messages
     AtomicFile file_;

@@ -54,6 +54,14 @@ class PageFile {
     // keeps no such attributes or refuses them; the file is unchanged then.
     bool keepCreated(const PageStamp::Time& time) const;
 
+    // The same for a file open at `fd` that is not read, such as a save's new file before it
+    // takes the page's name: nothing opens that name again, where another file could stand by
+    // then.
+    static std::optional<PageStamp> stampOfDescriptor(int fd, bool link);
+    static std::optional<PageStamp::Time> createdOn(int fd);
+    static std::optional<PageStamp::Time> keptCreatedOn(int fd);
+    static bool keepCreatedOn(int fd, const PageStamp::Time& time);
+
   private:
     Error fail(int err, const char* what);
 

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/AbandonedFiles.h"
 #include "platform/PathWalk.h"
@@ -20,20 +22,22 @@ namespace tess {
 // owner alone, and each open removes what killed writers of the same target left, which the
 // writer's mark proves its own (see AbandonedFiles).
 // The new file keeps the replaced one's permissions and owner where it can keep the owner (see
-// newFileMode()). A symbolic link is followed, each link of a chain and each link on the way to a
-// folder judged by judgeLink(): the file it points at is replaced and the link stays. A link that
-// may not be followed, or that cannot be (no right to enter a folder on the way, a missing folder,
-// a loop), refuses the open before anything is made and stays. A link that leads nowhere (its
-// target is missing in a folder that is there) is replaced itself. A pipe, device or socket at the
-// path is written into instead, since replacing it would destroy the node, unless it is another
-// user's in a folder others may write (PathWalk::mayWriteInto()); a pipe that nobody reads fails
-// the open at once instead of waiting for a reader.
+// newFileMode()). A symbolic link is followed where PathWalk::mayFollow() lets it, each link of a
+// chain and each link on the way to a folder: the file it points at is replaced and the link
+// stays. A link that may not be followed, or that cannot be (no right to enter a folder on the
+// way, a missing folder, a loop), refuses the open before anything is made and stays. A link that
+// leads nowhere (its target is missing in a folder that is there) is replaced itself. Another
+// user's file or link in a folder with the sticky bit, which the system would not let the new
+// file replace, is refused at the open. A pipe, device or socket at the path is written into
+// instead, since replacing it would destroy the node, where PathWalk::mayWriteInto() lets it; it
+// is opened without being cut and must then be the very node the walk judged. A pipe that nobody
+// reads fails the open at once instead of waiting for a reader.
 //
 // Errors carry the code for the system's reason and read `Cannot write "<path>": <reason>`; a
-// refused link's reason names the link, its owner and why its folder does not vouch for it, and a
-// link that cannot be followed or replaced is named beside the system's reason. Callers that word
-// their own messages read failedStep() and failedErrno(), and keep the reason of a failure at a
-// link (Step::Link), which no errno tells.
+// refused link's reason names the link and its owner, and a link that cannot be followed or
+// replaced is named beside the system's reason. Callers read failedStep() and failedErrno() to
+// tell failures apart; the reason of a failure at a link (Step::Link), a refused replacement in a
+// sticky folder or a node that changed is told by no errno.
 class AtomicFile {
   public:
     // What the last failure was doing.
@@ -49,14 +53,9 @@ class AtomicFile {
         Link,      // a symbolic link on the way may not or cannot be followed, or one that
                    // leads nowhere could not be replaced, or another user's pipe, socket or
                    // device may not be written into: the reason names it
+        Changed,   // the pipe, socket or device the walk judged was no longer at the name when
+                   // it was opened
     };
-
-    // Whether a symbolic link may be followed (see PathWalk::judgeLink()).
-    using LinkVerdict = PathWalk::LinkVerdict;
-    static LinkVerdict judgeLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode,
-                                 uid_t user) {
-        return PathWalk::judgeLink(linkOwner, folderOwner, folderMode, user);
-    }
 
     // Named: the new file always has its name from the start, as where the file system has no
     // anonymous files.
@@ -85,6 +84,15 @@ class AtomicFile {
     void discard();
 
     bool isOpen() const { return fd_ >= 0; }
+    // The new file (or the node written into) while open, for a caller that gives it attributes
+    // before commit(); -1 when nothing is open. It stays the writer's.
+    int descriptor() const { return fd_; }
+    // The mode of the file the open found at the path (links followed), 0 where there was none.
+    mode_t replacedMode() const { return replacedMode_; }
+
+    // For tests: runs in open() between the walk and the use of what it found, where another
+    // process could change the folders.
+    void setAfterWalk(std::function<void()> hook) { afterWalk_ = std::move(hook); }
     Step failedStep() const { return failedStep_; }
     int failedErrno() const { return failedErrno_; }
 
@@ -121,7 +129,8 @@ class AtomicFile {
     Error fail(Step step, int err);
     Error failAtLink(Step step, int err);
     Status resolve(const std::string& path, struct stat& entry, bool& exists);
-    Status openSpecial();
+    Status openSpecial(const struct stat& judged);
+    Status checkReplaceable(const struct stat& entry);
     int createNamed();
     int giveName();
 
@@ -140,6 +149,8 @@ class AtomicFile {
     bool marked_ = false;  // fd_ carries AbandonedFiles::kMark
     Step failedStep_ = Step::None;
     int failedErrno_ = 0;
+    mode_t replacedMode_ = 0;
+    std::function<void()> afterWalk_;
 };
 
 }  // namespace tess

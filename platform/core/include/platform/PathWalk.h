@@ -3,38 +3,39 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace tess {
 
 // Where a path leads for a writer that replaces the file at it: the folder (open, every symbolic
 // link on the way followed) and the name in it. The walk goes a part at a time from folder
 // descriptor to folder descriptor and never lets the system follow a link: each link met is judged
-// by judgeLink() in the folder it stands in (the folder itself as reached, so a folder reached
-// through links is judged by what it is) and its target walked in its place. A link on the way to
-// the named file's folder must pass. A chain of links at the named file itself must pass only
-// where it leads to something; one whose target is missing in a folder that is there leads
-// nowhere and is not followed: the place is its first link's, which the writer then replaces. Any
-// other failure to follow that chain (no right to enter a folder on the way, a missing folder, a
-// file used as a folder, a loop) stops the walk for the system's reason and names the link, which
-// is kept, as the system would keep it. A pipe, socket or device at the end is judged by
-// mayWriteInto().
+// by mayFollow() and its target walked in its place. A link on the way to the named file's folder
+// must pass. A chain of links at the named file itself must pass only where it leads to
+// something; one whose target is missing in a folder that is there leads nowhere and is not
+// followed: the place is its first link's, which the writer then replaces. Any other failure to
+// follow that chain (no right to enter a folder on the way, a missing folder, a file used as a
+// folder, a loop) stops the walk for the system's reason and names the link, which is kept, as the
+// system would keep it. A pipe, socket or device at the end is judged by mayWriteInto().
 class PathWalk {
   public:
-    // Whether a symbolic link may be followed: one of this user or of root always; another user's
-    // only where nobody but its folder's owner may write the folder (its mode gives no write to
-    // group or others; ACLs are not read) and the link is that owner's. Otherwise whoever may
-    // write the folder could have put the link there to turn a write at its name into one of
-    // this user's own files.
-    enum class LinkVerdict { Follow, FolderOpenToOthers, NotFolderOwners };
-    static LinkVerdict judgeLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t user);
+    // Whether a symbolic link may be followed: the user's own or root's. Anyone else's could have
+    // been put where the user's save passes (in a folder that user may write, or a folder of
+    // theirs moved into the user's way) to turn a write at its name into one of the user's own
+    // files.
+    static bool mayFollow(uid_t linkOwner, uid_t user);
 
-    // Whether a pipe, socket or device at the path may be written into: by the rule for links,
-    // except that one of another user in a folder nobody but its owner may write stays writable,
-    // since it is the folder's owner or root who put it there (another user's terminal that
-    // /dev/stdout leads to after a change of user is one). In a folder others may write it
+    // Whether a pipe, socket or device at the path may be written into: the user's own or root's;
+    // another user's only where it stands in a folder of root's that nobody else may write (its
+    // mode gives no write to group or others; ACLs are not read), since root put it there (another
+    // user's terminal that /dev/stdout leads to after a change of user is one). Anywhere else it
     // could be anyone's trap for the bytes.
     static bool mayWriteInto(uid_t nodeOwner, uid_t folderOwner, mode_t folderMode, uid_t user);
+
+    // The user's name where the system knows one, else "uid <number>", for messages.
+    static std::string userName(uid_t user);
 
     // Why a walk found no place to write.
     enum class Stop {
@@ -50,6 +51,12 @@ class PathWalk {
     PathWalk(const PathWalk&) = delete;
     PathWalk& operator=(const PathWalk&) = delete;
     ~PathWalk();
+
+    // For tests: runs after each part of the path is looked at and before it is used, where
+    // another process could change the folders.
+    void setAfterLook(std::function<void(const std::string& part)> hook) {
+        afterLook_ = std::move(hook);
+    }
 
     // Walks `path`, which is not empty. False where it stops short of a place.
     bool walk(const std::string& path);
@@ -75,8 +82,7 @@ class PathWalk {
 
   private:
     bool fail(Stop stop, int err);
-    void refuse(const std::string& folder, const std::string& link, const struct stat& linkInfo,
-                const struct stat& folderInfo, LinkVerdict verdict);
+    void refuse(const std::string& link, const struct stat& linkInfo);
     void refuseNode(const std::string& folder, const std::string& node, const struct stat& nodeInfo,
                     const struct stat& folderInfo);
 
@@ -91,6 +97,7 @@ class PathWalk {
     struct stat entry_ {};
     bool systemFollows_ = false;
     std::string danglingLink_;
+    std::function<void(const std::string&)> afterLook_;
 };
 
 }  // namespace tess
