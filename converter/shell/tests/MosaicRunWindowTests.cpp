@@ -28,6 +28,7 @@
 #include "platform/SystemColours.h"
 #include "platform/Text.h"
 #include "platform/testing/AddressSpaceLimit.h"
+#include "platform/testing/FreshRun.h"
 #include "shell/StatusPanel.h"
 #include "workspace/Loading.h"
 
@@ -659,28 +660,34 @@ TEST_F(MosaicRunWindow, ACustomTextBeyondTheMemoryForTheRunIsToldAndTheWindowSta
     std::vector<bool> enabled;
     for (QWidget* control : lockedControls())
         enabled.push_back(control->isEnabled());
-    {
-        testing::AddressSpaceLimit limit(std::size_t{8} << 20);
-        if (!limit.active())
-            GTEST_SKIP() << "the address space cannot be limited here";
-        press();
-    }
-    ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
-    EXPECT_EQ(dialogs.msgBoxes()[0].prompt,
-              "The HTML Mosaic could not be written.\r\nThere is not enough memory to read the "
-              "custom text.");
-    EXPECT_EQ(dialogs.msgBoxes()[0].title, "Error Creating Mosaic");
-    EXPECT_EQ(w->Command2->text(), "Create Mosaic!");
-    EXPECT_TRUE(w->Command2->isEnabled());
-    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_TRUE(w->statusBack->isHidden());
-    for (std::size_t i = 0; i < enabled.size(); ++i)
-        EXPECT_EQ(lockedControls()[i]->isEnabled(), enabled[i])
-            << lockedControls()[i]->objectName().toStdString();
-    EXPECT_EQ(w->Picture3b->box().backColor(), swatch);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
-    EXPECT_EQ(w->srcPic->box().surface(), shown);
-    EXPECT_TRUE(w->Text3->utf8Text() == text);
+    // The limit is a headroom above what the process has mapped: only in a run of this test alone
+    // does that headroom stand for the same memory.
+    const bool ran = testing::inFreshRun([&] {
+        {
+            testing::AddressSpaceLimit limit(std::size_t{8} << 20);
+            if (!limit.active())
+                GTEST_SKIP();
+            press();
+        }
+        ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.msgBoxes()[0].prompt,
+                  "The HTML Mosaic could not be written.\r\nThere is not enough memory to read "
+                  "the custom text.");
+        EXPECT_EQ(dialogs.msgBoxes()[0].title, "Error Creating Mosaic");
+        EXPECT_EQ(w->Command2->text(), "Create Mosaic!");
+        EXPECT_TRUE(w->Command2->isEnabled());
+        EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_TRUE(w->statusBack->isHidden());
+        for (std::size_t i = 0; i < enabled.size(); ++i)
+            EXPECT_EQ(lockedControls()[i]->isEnabled(), enabled[i])
+                << lockedControls()[i]->objectName().toStdString();
+        EXPECT_EQ(w->Picture3b->box().backColor(), swatch);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+        EXPECT_EQ(w->srcPic->box().surface(), shown);
+        EXPECT_TRUE(w->Text3->utf8Text() == text);
+    });
+    if (!ran)
+        GTEST_SKIP() << "the address space cannot be limited here";
 }
 
 TEST_F(MosaicRunWindow, ClipboardRunNeverFetchesThePageBack) {
@@ -877,28 +884,33 @@ TEST_F(MosaicRunWindow, ACustomTextFileTooLongOrBeyondTheMemoryIsToldAndChangesN
     for (const auto& c : cases) {
         for (const bool dropped : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (dropped ? ", dropped" : ", chosen"));
-            dialogs.clearRecord();
-            {
-                testing::AddressSpaceLimit limit(c.headroom);
-                if (!limit.active())
-                    GTEST_SKIP() << "the address space cannot be limited here";
-                if (dropped) {
-                    dialogs.answerMsgBox(mb::Yes);
-                    w->Text3_OLEDragDrop({c.path});
-                } else {
-                    dialogs.answerOpen(c.path);
-                    w->Command4->click();
+            // The limit is a headroom above what the process has mapped: only in a run of this
+            // test alone does that headroom stand for the same memory.
+            const bool ran = testing::inFreshRun([&] {
+                {
+                    testing::AddressSpaceLimit limit(c.headroom);
+                    if (!limit.active())
+                        GTEST_SKIP();
+                    if (dropped) {
+                        dialogs.answerMsgBox(mb::Yes);
+                        w->Text3_OLEDragDrop({c.path});
+                    } else {
+                        dialogs.answerOpen(c.path);
+                        w->Command4->click();
+                    }
                 }
-            }
-            ASSERT_FALSE(dialogs.msgBoxes().empty());
-            const auto& box = dialogs.msgBoxes().back();
-            EXPECT_EQ(box.prompt, c.box.text);
-            EXPECT_EQ(box.title, c.box.title);
-            EXPECT_EQ(box.style, c.box.style);
-            EXPECT_EQ(w->Text3->text(), "kept");
-            EXPECT_EQ(w->srcPic->box().surface(), shown);
-            EXPECT_EQ(w->TextFilePath, c.path);
-            EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+                ASSERT_FALSE(dialogs.msgBoxes().empty());
+                const auto& box = dialogs.msgBoxes().back();
+                EXPECT_EQ(box.prompt, c.box.text);
+                EXPECT_EQ(box.title, c.box.title);
+                EXPECT_EQ(box.style, c.box.style);
+                EXPECT_EQ(w->Text3->text(), "kept");
+                EXPECT_EQ(w->srcPic->box().surface(), shown);
+                EXPECT_EQ(w->TextFilePath, c.path);
+                EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+            });
+            if (!ran)
+                GTEST_SKIP() << "the address space cannot be limited here";
         }
     }
 }

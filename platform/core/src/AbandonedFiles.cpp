@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <mutex>
@@ -39,8 +40,21 @@ std::string tempPrefix(std::string name) {
     return "~" + name + ".";
 }
 
-// Removes the entry when a killed writer left it: a plain file of this user with the writer's mark
-// and no other link, not written since `before`, and not locked (a live writer holds its lock,
+// Whether the file open at `fd`, which has a name the writer gives, is the writer's: it carries the
+// writer's mark, or it stands where the file system refuses every user attribute, so that no file
+// there can carry the mark and the name, which no person or other program gives, has to do.
+bool provenTheWriters(int fd) {
+    std::array<char, 8> mark{};
+    const ssize_t size = ::fgetxattr(fd, AbandonedFiles::kMark, mark.data(), mark.size());
+    if (size < 0) {
+        return errno == ENOTSUP;
+    }
+    return size == static_cast<ssize_t>(kMarkValue.size()) &&
+           std::string_view(mark.data(), kMarkValue.size()) == kMarkValue;
+}
+
+// Removes the entry when a killed writer left it: a plain file of this user, proven the writer's,
+// with no other link, not written since `before`, and not locked (a live writer holds its lock,
 // however it ends).
 void removeIfAbandoned(int dirFd, const char* entry, std::time_t before) {
     struct stat named {};
@@ -54,12 +68,8 @@ void removeIfAbandoned(int dirFd, const char* entry, std::time_t before) {
         return;
     }
     struct stat opened {};
-    std::array<char, 8> mark{};
     if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
-        opened.st_ino == named.st_ino &&
-        ::fgetxattr(fd, AbandonedFiles::kMark, mark.data(), mark.size()) ==
-            static_cast<ssize_t>(kMarkValue.size()) &&
-        std::string_view(mark.data(), kMarkValue.size()) == kMarkValue &&
+        opened.st_ino == named.st_ino && provenTheWriters(fd) &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         struct stat still {};
         if (::fstatat(dirFd, entry, &still, AT_SYMLINK_NOFOLLOW) == 0 &&

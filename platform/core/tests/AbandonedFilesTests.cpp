@@ -7,6 +7,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -17,12 +19,15 @@
 
 #include "platform/AbandonedFiles.h"
 #include "platform/AtomicFile.h"
+#include "platform/testing/AttributelessMount.h"
 #include "platform/testing/TempFolder.h"
 
 namespace tess {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AttributelessFileSystem;
+using testing::onAttributelessFileSystem;
 using testing::readFileContents;
 using testing::TempFolder;
 using testing::writeFileContents;
@@ -250,6 +255,229 @@ TEST(AbandonedFiles, WhatAKilledWriterLeftIsRemovedOnceItIsOld) {
     AbandonedFiles::removeBesideTargets(dir.path());
     EXPECT_EQ(dir.names(), std::vector<std::string>{"page.html"});
     EXPECT_EQ(readFileContents(path), "old");
+}
+
+// The file systems that refuse the mark, each as a test can have it: a ramfs stands for any of
+// them, a real exFAT is what a user's stick is.
+const std::pair<const char*, AttributelessFileSystem> kAttributeless[] = {
+    {"ramfs", AttributelessFileSystem::Ram},
+    {"exFAT", AttributelessFileSystem::ExFat},
+};
+
+// The names directly inside the folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += name + " ";
+    }
+    return text;
+}
+
+// Where the file system refuses user attributes, no file can carry the writer's mark: there the
+// writer's name stands for it, and every other rule still holds.
+TEST(AbandonedFiles, WhereNoFileCanCarryTheMarkTheWritersNameProvesALeftover) {
+    const std::string kName = "~page.html.tessaryn-0123456789abcdef";
+    // Makes the entry at the path; false where the file system cannot make it.
+    using Make = std::function<bool(const std::string& path, std::vector<int>& held)>;
+    struct Case {
+        const char* what;
+        std::string name;
+        Make make;
+        bool removedForPage;  // by the sweep for the target "page.html"
+        bool removedBeside;   // by the sweep for every target in the folder
+    };
+    const auto aged = [](const std::string& path) {
+        const timespec then{std::time(nullptr) - kOld, 0};
+        const timespec times[2] = {then, then};
+        return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    const Make oldFile = [&](const std::string& path, std::vector<int>&) {
+        writeFileContents(path, "left");
+        return aged(path);
+    };
+    const std::vector<Case> cases = {
+        {"abandoned by a killed writer", kName, oldFile, true, true},
+        {"another target's abandoned file", "~budget.xls.tessaryn-0123456789abcdef", oldFile, false,
+         true},
+        {"a target that is gone", "~gone.html.tessaryn-0123456789abcdef", oldFile, false, false},
+        {"written a moment ago", kName,
+         [](const std::string& path, std::vector<int>&) {
+             writeFileContents(path, "left");
+             return true;
+         },
+         false, false},
+        {"a dated backup", "~budget.xls.20240115", oldFile, false, false},
+        {"a word in hex digits", "~budget.xls.deadbeef", oldFile, false, false},
+        {"an older writer's name", "~page.html.0123abcd", oldFile, false, false},
+        {"upper-case digits", "~page.html.tessaryn-0123456789ABCDEF", oldFile, false, false},
+        {"no tilde", "page.html.tessaryn-0123456789abcdef", oldFile, false, false},
+        {"held by a live writer", kName,
+         [&](const std::string& path, std::vector<int>& held) {
+             if (!oldFile(path, held)) {
+                 return false;
+             }
+             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+             held.push_back(fd);
+             return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+         },
+         false, false},
+        {"a folder", kName,
+         [&](const std::string& path, std::vector<int>&) {
+             return ::mkdir(path.c_str(), 0700) == 0 && aged(path);
+         },
+         false, false},
+        {"a file with a second name", kName,
+         [&](const std::string& path, std::vector<int>& held) {
+             return oldFile(path, held) && ::link(path.c_str(), (path + "-second").c_str()) == 0;
+         },
+         false, false},
+        {"a link to an old file", kName,
+         [&](const std::string& path, std::vector<int>& held) {
+             return oldFile(path + "-target", held) &&
+                    ::symlink((path + "-target").c_str(), path.c_str()) == 0 && aged(path);
+         },
+         false, false},
+        {"a pipe", kName,
+         [&](const std::string& path, std::vector<int>&) {
+             return ::mkfifo(path.c_str(), 0600) == 0 && aged(path);
+         },
+         false, false},
+        {"another user's file", kName,
+         [&](const std::string& path, std::vector<int>& held) {
+             return ::geteuid() == 0 && oldFile(path, held) &&
+                    ::chown(path.c_str(), 65534, 65534) == 0 && aged(path);
+         },
+         false, false},
+    };
+    std::string skipped;
+    for (const auto& [system, kind] : kAttributeless) {
+        SCOPED_TRACE(system);
+        TempFolder dir("tess-abandoned");
+        const std::string mounted = dir.file("mounted");
+        ASSERT_EQ(::mkdir(mounted.c_str(), 0700), 0);
+        const std::string told = onAttributelessFileSystem(kind, mounted, [&] {
+            std::string wrong;
+            if (::setxattr(mounted.c_str(), "user.tessaryn.probe", "1", 1, 0) == 0 ||
+                errno != ENOTSUP) {
+                return std::string("the file system keeps user attributes");
+            }
+            int folder = 0;
+            for (const bool beside : {false, true}) {
+                for (const Case& c : cases) {
+                    const std::string here = mounted + "/" + std::to_string(++folder);
+                    fs::create_directory(here);
+                    for (const char* target : {"page.html", "budget.xls"}) {
+                        writeFileContents(here + "/" + target, "kept");
+                    }
+                    std::vector<int> held;
+                    const bool made = c.make(here + "/" + c.name, held);
+                    const std::vector<std::string> before = namesIn(here);
+                    if (beside) {
+                        AbandonedFiles::removeBesideTargets(here);
+                    } else {
+                        AbandonedFiles::removeFor(here, "page.html");
+                    }
+                    for (const int fd : held) {
+                        ::close(fd);
+                    }
+                    std::vector<std::string> expected = before;
+                    if (beside ? c.removedBeside : c.removedForPage) {
+                        std::erase(expected, c.name);
+                    }
+                    if (made && namesIn(here) != expected) {
+                        wrong += std::string(c.what) + (beside ? ", beside every target" : "") +
+                                 ": left " + joined(namesIn(here)) + "\n";
+                    }
+                    if (!made && c.removedForPage) {
+                        wrong += std::string(c.what) + ": could not be made\n";
+                    }
+                }
+            }
+            return wrong;
+        });
+        if (told.rfind("skip: ", 0) == 0) {
+            skipped +=
+                std::string(skipped.empty() ? "" : "; ") + system + " not run: " + told.substr(6);
+            continue;
+        }
+        EXPECT_EQ(told, "");
+    }
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
+    }
+}
+
+// A save killed half way through its bytes on such a file system leaves its new file under the
+// writer's name; a later save of the same file leaves it while it may still be in use and removes
+// it once it is old.
+TEST(AbandonedFiles, WhereNoFileCanCarryTheMarkWhatAKilledWriterLeftIsRemovedOnceItIsOld) {
+    std::string skipped;
+    for (const auto& [system, kind] : kAttributeless) {
+        SCOPED_TRACE(system);
+        TempFolder dir("tess-abandoned");
+        const std::string mounted = dir.file("mounted");
+        ASSERT_EQ(::mkdir(mounted.c_str(), 0700), 0);
+        const std::string told = onAttributelessFileSystem(kind, mounted, [&] {
+            // A ramfs makes files without a name, which a killed writer never leaves.
+            const AtomicFile::NewFile newFile = kind == AttributelessFileSystem::Ram
+                                                    ? AtomicFile::NewFile::Named
+                                                    : AtomicFile::NewFile::AnonymousWherePossible;
+            const std::string page = mounted + "/page.html";
+            writeFileContents(page, "old");
+            const pid_t child = ::fork();
+            if (child == 0) {
+                AtomicFile file(newFile);
+                if (file.open(page).ok() && file.write(std::string(1 << 20, 'h')).ok()) {
+                    ::kill(::getpid(), SIGKILL);
+                }
+                std::_Exit(1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+                return std::string("the writer was not killed");
+            }
+            const std::vector<std::string> left = namesIn(mounted);
+            if (left.size() != 2 || AbandonedFiles::targetOf(left[1]) != "page.html") {
+                return "left: " + joined(left);
+            }
+            const std::string leftover = mounted + "/" + left[1];
+            std::string report;
+            const auto save = [&](const std::string& text) {
+                AtomicFile file(newFile);
+                if (!file.open(page).ok() || !file.write(text).ok() || !file.commit().ok()) {
+                    report += "the save of " + text + " failed\n";
+                }
+                report += text + ": " + (fs::exists(leftover) ? "stays" : "removed") + "\n";
+            };
+            save("new");
+            const timespec then{std::time(nullptr) - kOld, 0};
+            const timespec times[2] = {then, then};
+            if (::utimensat(AT_FDCWD, leftover.c_str(), times, 0) != 0) {
+                return std::string("the leftover's time cannot be set");
+            }
+            save("newer");
+            return report + joined(namesIn(mounted)) + readFileContents(page);
+        });
+        if (told.rfind("skip: ", 0) == 0) {
+            skipped +=
+                std::string(skipped.empty() ? "" : "; ") + system + " not run: " + told.substr(6);
+            continue;
+        }
+        EXPECT_EQ(told, "new: stays\nnewer: removed\npage.html newer");
+    }
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
+    }
 }
 
 }  // namespace

@@ -9,9 +9,11 @@ namespace tess {
 // target <name>), their mark, and the clean-up of those that writers left when they were killed:
 // only a plain file with a name the writer gives that target and the writer's mark, of this user,
 // with no other link, that no writer holds (a writer locks its new file while it lives) and that
-// nobody has written for kAfterSeconds. Anything else is never touched: a name alone proves
-// nothing, since a person or another program may choose any name, and where the file system keeps
-// no user extended attributes nothing can be proven, so nothing there is removed.
+// nobody has written for kAfterSeconds. Anything else is never touched: where the file system
+// keeps the mark, a name alone proves nothing, since a person or another program may choose any
+// name. Only where the file system refuses user extended attributes altogether (exFAT, FAT, many
+// network shares), so that no file there can carry the mark, does the name stand for it: the
+// program's word and 16 random digits are not a name anyone else gives.
 class AbandonedFiles {
   public:
     static constexpr long kAfterSeconds = 5 * 60;
