@@ -1,6 +1,8 @@
 #include "platform/testing/TempFolder.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -70,6 +72,29 @@ std::string readFileContents(const std::string& path) {
 void writeFileContents(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void appendInPlace(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        throw std::system_error(errno, std::generic_category(), "open " + path);
+    }
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const int err = errno;
+    ::close(fd);
+    if (written != static_cast<ssize_t>(bytes.size())) {
+        throw std::system_error(written < 0 ? err : EIO, std::generic_category(), "write " + path);
+    }
+}
+
+void moveBehindLink(const std::string& path, const std::string& to) {
+    fs::rename(path, to);
+    fs::create_symlink(to, path);
+}
+
+void replaceWithFolder(const std::string& path) {
+    fs::remove(path);
+    fs::create_directory(path);
 }
 
 }  // namespace tess::testing

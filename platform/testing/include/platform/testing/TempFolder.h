@@ -35,4 +35,13 @@ std::string readFileContents(const std::string& path);
 // Creates or replaces the file with exactly `bytes`.
 void writeFileContents(const std::string& path, std::string_view bytes);
 
+// What another program may do to a file after a reader looked at it; each throws
+// std::system_error where the system refuses. Adds `bytes` at its end, in the file itself (the
+// same inode).
+void appendInPlace(const std::string& path, std::string_view bytes);
+// Moves it to `to` and leaves a symbolic link to it at its name.
+void moveBehindLink(const std::string& path, const std::string& to);
+// Removes it and makes an empty folder under its name.
+void replaceWithFolder(const std::string& path);
+
 }  // namespace tess::testing
