@@ -209,10 +209,8 @@ TEST_F(EditAndSave, APageNoLongerTheScannedOneIsLeftAloneAndNamed) {
                    "another file took its place after the scan"}});
     for (const PageChange& c : cases) {
         SCOPED_TRACE(c.what);
-        clearPages();
-        std::filesystem::remove(elsewhere);
-        const std::string path = writePage("a.html", "Ay");
-        auto w = openOnPages();
+        auto w = openOnPageA(elsewhere);
+        const std::string path = pages + "a.html";
         typeTitle("New");
         w->Command4_Click();
         c.change(path);

@@ -103,6 +103,15 @@ class ExplorerFixture : public ::testing::Test {
         };
     }
 
+    // The start of a case of changesToAListedPage(): a window that has scanned a page folder
+    // holding only "a.html", with nothing left at `elsewhere` by an earlier case.
+    std::unique_ptr<frmMain> openOnPageA(const std::string& elsewhere) {
+        clearPages();
+        std::filesystem::remove(elsewhere);
+        writePage("a.html", "Ay");
+        return openOnPages();
+    }
+
     // Remembers directories as a previous run would have stored them.
     void rememberDirs(const std::string& list) {
         settings.save("Tessaryn32\\Explorer", "MRU", "DirList", list);

@@ -191,10 +191,8 @@ TEST_F(PreviewAndDelete, OnlyThePageTheListShowedIsDeleted) {
                                  "another file took its place after the scan"});
     for (const PageChange& c : cases) {
         SCOPED_TRACE(c.what);
-        clearPages();
-        std::filesystem::remove(elsewhere);
-        const std::string path = writePage("a.html", "Ay");
-        auto w = openOnPages();
+        auto w = openOnPageA(elsewhere);
+        const std::string path = pages + "a.html";
         c.change(path);
         dialogs.clearRecord();
         dialogs.answerMsgBox(mb::OK);
