@@ -22,6 +22,15 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The file `st` describes, told by what the proposal compares (its Identity is private to it).
+template <typename Identity>
+Identity identityFrom(const struct stat& st) {
+    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::int64_t>(st.st_size),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                    static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
 }  // namespace
 
 std::string proposeOutputPath(FileListBox& File1, const std::string& dataFolder) {
@@ -50,10 +59,7 @@ std::optional<OutputProposal::Identity> OutputProposal::identityOf(const std::st
     if (::stat(path.c_str(), &st) != 0) {
         return std::nullopt;
     }
-    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                    static_cast<std::int64_t>(st.st_size),
-                    static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                    static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+    return identityFrom<Identity>(st);
 }
 
 bool OutputProposal::claim(const std::string& path) {
@@ -68,10 +74,7 @@ bool OutputProposal::claim(const std::string& path) {
     claimPath_ = path;
     claim_.reset();
     if (stamped) {
-        claim_ = Identity{
-            static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
-            static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+        claim_ = identityFrom<Identity>(st);
     }
     return true;
 }

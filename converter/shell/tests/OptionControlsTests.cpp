@@ -15,6 +15,7 @@
 
 #include "ShellFixture.h"
 #include "platform/qt/Controls.h"
+#include "platform/qt/testing/WindowActivation.h"
 #include "shell/frmCSS.h"
 
 namespace tess {
@@ -228,10 +229,7 @@ TEST_F(OptionControls, ModeChoiceSwitchesTheCustomTextControls) {
 // options tab with Tab and Shift+Tab from there moves the focus and leaves the text as it was.
 TEST_F(OptionControls, ATabWalkThroughTheCustomTextLeavesTheText) {
     auto w = openMain();
-    w->show();
-    QApplication::setActiveWindow(w.get());
-    QCoreApplication::processEvents();
-    if (!w->isActiveWindow())
+    if (!qt::testing::shownActive(*w))
         GTEST_SKIP() << "the platform gives no window activation";
     const struct {
         const char* name;

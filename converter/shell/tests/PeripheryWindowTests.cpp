@@ -21,6 +21,7 @@
 
 #include "ShellFixture.h"
 #include "platform/Files.h"
+#include "platform/qt/testing/WindowActivation.h"
 #include "shell/SharedFunctions.h"
 #include "shell/Trans.h"
 #include "shell/VisualStyle.h"
@@ -403,10 +404,7 @@ TEST_F(Periphery, TheTextPatternItemIsOpenOnlyInCustomTextMode) {
 
 TEST_F(Periphery, CtrlTFollowsTheModeAtThePressNotAtTheMenusLastOpening) {
     auto w = openMain();
-    w->show();
-    QApplication::setActiveWindow(w.get());
-    QCoreApplication::processEvents();
-    if (!w->isActiveWindow())
+    if (!qt::testing::shownActive(*w))
         GTEST_SKIP() << "the platform gives no window activation";
     w->selectComboIndex(w->Combo2, 0);
     w->mnuFile_Click();

@@ -25,6 +25,7 @@
 #include "platform/Bmp.h"
 #include "platform/SystemColours.h"
 #include "platform/qt/QtPicture.h"
+#include "platform/qt/testing/WindowActivation.h"
 #include "platform/testing/GifFixture.h"
 #include "workspace/PictureView.h"
 
@@ -709,10 +710,7 @@ TEST_F(WorkspaceWindow, TheSourceLinesFocusDecidesCopyAndAMenuDoesNotTakeIt) {
 
 // The Edit menu's shortcuts act on the states its opening gives, not on those of its last opening.
 TEST_F(WorkspaceWindow, EditShortcutsActOnTheMenusStateAtTheirPress) {
-    w->show();
-    QApplication::setActiveWindow(w.get());
-    QCoreApplication::processEvents();
-    if (!w->isActiveWindow())
+    if (!qt::testing::shownActive(*w))
         GTEST_SKIP() << "the platform gives no window activation";
     const Picture a = marked(7, 5, 0x111111);
     const Picture pasted = marked(4, 6, 0x00FF00);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -47,25 +45,13 @@ TEST_F(ListedPageTest, TellsWhatBecameOfThePageTheListRead) {
          },
          listed::kReplaced},
         {"written to in place",
-         [](const std::string& path) {
-             const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(::write(fd, "\r\n", 2), 2);
-             ::close(fd);
-         },
-         listed::kChanged},
+         [](const std::string& path) { testing::appendInPlace(path, "\r\n"); }, listed::kChanged},
         {"a link to it",
          [this](const std::string& path) {
-             const std::string moved = folder.file("moved.html");
-             ::rename(path.c_str(), moved.c_str());
-             ASSERT_EQ(::symlink(moved.c_str(), path.c_str()), 0);
+             testing::moveBehindLink(path, folder.file("moved.html"));
          },
          listed::kLink},
-        {"a folder",
-         [](const std::string& path) {
-             ::unlink(path.c_str());
-             ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-         },
+        {"a folder", [](const std::string& path) { testing::replaceWithFolder(path); },
          listed::kNotAFile},
     };
     for (const Case& c : cases) {

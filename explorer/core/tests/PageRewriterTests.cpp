@@ -669,10 +669,7 @@ TEST_F(SaveRowTest, AnotherUsersLinkIsNotSavedThroughWhereverItStands) {
         SCOPED_TRACE(c.what);
         const std::string page = converterPage("T", 0);
         const std::string target = folder.write("target.html", page);
-        const std::string at = folder.file(c.folder);
-        ASSERT_EQ(::mkdir(at.c_str(), 0700), 0);
-        ASSERT_EQ(::chown(at.c_str(), c.folderOwner, c.folderOwner), 0);
-        ASSERT_EQ(::chmod(at.c_str(), c.folderMode), 0);
+        const std::string at = folder.makeFolder(c.folder, c.folderMode, c.folderOwner);
         const std::string link = at + "/p.html";
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
         ASSERT_EQ(::lchown(link.c_str(), kOther, kOther), 0);

@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -196,51 +194,23 @@ TEST_F(EditAndSave, SaveSelectedWritesOnlyTheSelectedRow) {
 
 TEST_F(EditAndSave, APageNoLongerTheScannedOneIsLeftAloneAndNamed) {
     const std::string elsewhere = root.path() + "/elsewhere.html";
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& path)> change;  // between the scan and the save
-        const char* why;
-    };
-    const Case cases[] = {
-        {"an ordinary page in its place",
-         [](const std::string& path) {
-             std::filesystem::remove(path);
-             testing::writeFileContents(path, "<html><title>Mine</title></html>");
-         },
-         "it is no longer a mosaic page (it has no generator line)"},
-        {"another mosaic in its place",
-         [this](const std::string& path) {
-             std::filesystem::rename(writePage("other.html", "Other"), path);
-         },
-         "another file took its place after the scan"},
-        {"a link to a page elsewhere",
-         [&](const std::string& path) {
-             std::filesystem::rename(path, elsewhere);
-             std::filesystem::create_symlink(elsewhere, path);
-         },
-         "it is now a symbolic link to another file"},
-        {"written to in place",
-         [](const std::string& path) {
-             const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(::write(fd, "\r\n", 2), 2);
-             ::close(fd);
-         },
-         "the page changed on disk after the list was made"},
-        {"a folder in its place",
-         [](const std::string& path) {
-             std::filesystem::remove(path);
-             std::filesystem::create_directory(path);
-         },
-         "it is no longer a regular file"},
-    };
-    for (const Case& c : cases) {
+    std::vector<PageChange> cases = changesToAListedPage(elsewhere);
+    cases.insert(cases.begin(),
+                 {{"an ordinary page in its place",
+                   [](const std::string& path) {
+                       std::filesystem::remove(path);
+                       testing::writeFileContents(path, "<html><title>Mine</title></html>");
+                   },
+                   "it is no longer a mosaic page (it has no generator line)"},
+                  {"another mosaic in its place",
+                   [this](const std::string& path) {
+                       std::filesystem::rename(writePage("other.html", "Other"), path);
+                   },
+                   "another file took its place after the scan"}});
+    for (const PageChange& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(pages);
-        std::filesystem::remove(elsewhere);
-        std::filesystem::create_directories(pages);
-        const std::string path = writePage("a.html", "Ay");
-        auto w = openOnPages();
+        auto w = openOnPageA(elsewhere);
+        const std::string path = pages + "a.html";
         typeTitle("New");
         w->Command4_Click();
         c.change(path);

@@ -75,6 +75,43 @@ class ExplorerFixture : public ::testing::Test {
         return path;
     }
 
+    // Leaves the page folder empty, for the next case of a table.
+    void clearPages() {
+        std::filesystem::remove_all(pages);
+        std::filesystem::create_directories(pages);
+    }
+
+    // What another program does to a listed page between the scan and the window's act on it, and
+    // the reason the window names for leaving the page alone.
+    struct PageChange {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+        const char* why;
+    };
+    // The changes that every act on a listed page refuses alike; the link leads to `elsewhere`.
+    static std::vector<PageChange> changesToAListedPage(const std::string& elsewhere) {
+        return {
+            {"written to in place",
+             [](const std::string& path) { testing::appendInPlace(path, "\r\n"); },
+             "the page changed on disk after the list was made"},
+            {"a link to a page elsewhere",
+             [elsewhere](const std::string& path) { testing::moveBehindLink(path, elsewhere); },
+             "it is now a symbolic link to another file"},
+            {"a folder in its place",
+             [](const std::string& path) { testing::replaceWithFolder(path); },
+             "it is no longer a regular file"},
+        };
+    }
+
+    // The start of a case of changesToAListedPage(): a window that has scanned a page folder
+    // holding only "a.html", with nothing left at `elsewhere` by an earlier case.
+    std::unique_ptr<frmMain> openOnPageA(const std::string& elsewhere) {
+        clearPages();
+        std::filesystem::remove(elsewhere);
+        writePage("a.html", "Ay");
+        return openOnPages();
+    }
+
     // Remembers directories as a previous run would have stored them.
     void rememberDirs(const std::string& list) {
         settings.save("Tessaryn32\\Explorer", "MRU", "DirList", list);

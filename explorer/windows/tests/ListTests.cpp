@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ExplorerFixture.h"
+#include "platform/qt/testing/WindowActivation.h"
 
 namespace tess::explorer {
 namespace {
@@ -227,10 +228,7 @@ TEST_F(List, KeysLeaveTheListWithItsRowAndASaveLeavesTheFocusOnIt) {
     for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
         writePage(name, name);
     auto w = openOnPages();
-    w->show();
-    QApplication::setActiveWindow(w.get());
-    QCoreApplication::processEvents();
-    if (!w->isActiveWindow())
+    if (!qt::testing::shownActive(*w))
         GTEST_SKIP() << "the platform gives no window activation";
     const auto changeTitle = [&](const char* title) {
         onModal = [title](QDialog& d) {

@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QKeyEvent>
 
 #include "ExplorerFixture.h"
@@ -108,8 +105,7 @@ TEST_F(PreviewAndDelete, TheRowAboveTheDeletedOneIsSelected) {
     };
     const Case cases[] = {{1, 0}, {0, 0}, {4, 3}};
     for (const Case& c : cases) {
-        std::filesystem::remove_all(pages);
-        std::filesystem::create_directories(pages);
+        clearPages();
         auto w = openWithPages(5);
         const std::string gone = w->rows().at(c.deleted).row.fileName;
         w->selectRow(c.deleted);
@@ -189,43 +185,14 @@ TEST_F(PreviewAndDelete, WithoutATrashTheUserDecidesOnDeletingForGood) {
 
 TEST_F(PreviewAndDelete, OnlyThePageTheListShowedIsDeleted) {
     const std::string elsewhere = root.path() + "/elsewhere.html";
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& path)> change;  // between the scan and the delete
-        const char* why;
-    };
-    const Case cases[] = {
-        {"a new page written under its name",
-         [this](const std::string&) { writePage("a.html", "Newer", 2); },
-         "another file took its place after the scan"},
-        {"written to in place",
-         [](const std::string& path) {
-             const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(::write(fd, "\r\n", 2), 2);
-             ::close(fd);
-         },
-         "the page changed on disk after the list was made"},
-        {"a link to a page elsewhere",
-         [&](const std::string& path) {
-             std::filesystem::rename(path, elsewhere);
-             std::filesystem::create_symlink(elsewhere, path);
-         },
-         "it is now a symbolic link to another file"},
-        {"a folder in its place",
-         [](const std::string& path) {
-             std::filesystem::remove(path);
-             std::filesystem::create_directory(path);
-         },
-         "it is no longer a regular file"},
-    };
-    for (const Case& c : cases) {
+    std::vector<PageChange> cases = changesToAListedPage(elsewhere);
+    cases.insert(cases.begin(), {"a new page written under its name",
+                                 [this](const std::string&) { writePage("a.html", "Newer", 2); },
+                                 "another file took its place after the scan"});
+    for (const PageChange& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(pages);
-        std::filesystem::remove(elsewhere);
-        std::filesystem::create_directories(pages);
-        const std::string path = writePage("a.html", "Ay");
-        auto w = openOnPages();
+        auto w = openOnPageA(elsewhere);
+        const std::string path = pages + "a.html";
         c.change(path);
         dialogs.clearRecord();
         dialogs.answerMsgBox(mb::OK);
@@ -269,8 +236,7 @@ TEST_F(PreviewAndDelete, APageThatChangedWhileTheQuestionWasOpenIsNotDeleted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(pages);
-        std::filesystem::create_directories(pages);
+        clearPages();
         writePage("a.html", "Ay");
         rememberDirs(pages);
         DialogsWhileAsked asking;

@@ -257,12 +257,37 @@ TEST(AbandonedFiles, WhatAKilledWriterLeftIsRemovedOnceItIsOld) {
     EXPECT_EQ(readFileContents(path), "old");
 }
 
-// The file systems that refuse the mark, each as a test can have it: a ramfs stands for any of
-// them, a real exFAT is what a user's stick is.
-const std::pair<const char*, AttributelessFileSystem> kAttributeless[] = {
-    {"ramfs", AttributelessFileSystem::Ram},
-    {"exFAT", AttributelessFileSystem::ExFat},
-};
+// Runs `body` in a child on each file system that refuses the mark, as a test can have it (a
+// ramfs stands for any of them, a real exFAT is what a user's stick is), given where it is mounted
+// and its kind, and expects it to tell `expected`. The test is skipped, naming what the machine
+// lacks, where a file system cannot be mounted.
+void onEachAttributelessFileSystem(
+    const std::function<std::string(const std::string& mounted, AttributelessFileSystem kind)>&
+        body,
+    const std::string& expected) {
+    const std::pair<const char*, AttributelessFileSystem> systems[] = {
+        {"ramfs", AttributelessFileSystem::Ram},
+        {"exFAT", AttributelessFileSystem::ExFat},
+    };
+    std::string skipped;
+    for (const auto& [system, kind] : systems) {
+        SCOPED_TRACE(system);
+        TempFolder dir("tess-abandoned");
+        const std::string mounted = dir.file("mounted");
+        ASSERT_EQ(::mkdir(mounted.c_str(), 0700), 0);
+        const std::string told = onAttributelessFileSystem(
+            kind, mounted, [&, kind = kind] { return body(mounted, kind); });
+        if (told.rfind("skip: ", 0) == 0) {
+            skipped +=
+                std::string(skipped.empty() ? "" : "; ") + system + " not run: " + told.substr(6);
+            continue;
+        }
+        EXPECT_EQ(told, expected);
+    }
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
+    }
+}
 
 // The names directly inside the folder, sorted.
 std::vector<std::string> namesIn(const std::string& folder) {
@@ -358,13 +383,8 @@ TEST(AbandonedFiles, WhereNoFileCanCarryTheMarkTheWritersNameProvesALeftover) {
          },
          false, false},
     };
-    std::string skipped;
-    for (const auto& [system, kind] : kAttributeless) {
-        SCOPED_TRACE(system);
-        TempFolder dir("tess-abandoned");
-        const std::string mounted = dir.file("mounted");
-        ASSERT_EQ(::mkdir(mounted.c_str(), 0700), 0);
-        const std::string told = onAttributelessFileSystem(kind, mounted, [&] {
+    onEachAttributelessFileSystem(
+        [&](const std::string& mounted, AttributelessFileSystem) {
             std::string wrong;
             if (::setxattr(mounted.c_str(), "user.tessaryn.probe", "1", 1, 0) == 0 ||
                 errno != ENOTSUP) {
@@ -403,30 +423,16 @@ TEST(AbandonedFiles, WhereNoFileCanCarryTheMarkTheWritersNameProvesALeftover) {
                 }
             }
             return wrong;
-        });
-        if (told.rfind("skip: ", 0) == 0) {
-            skipped +=
-                std::string(skipped.empty() ? "" : "; ") + system + " not run: " + told.substr(6);
-            continue;
-        }
-        EXPECT_EQ(told, "");
-    }
-    if (!skipped.empty()) {
-        GTEST_SKIP() << skipped;
-    }
+        },
+        "");
 }
 
 // A save killed half way through its bytes on such a file system leaves its new file under the
 // writer's name; a later save of the same file leaves it while it may still be in use and removes
 // it once it is old.
 TEST(AbandonedFiles, WhereNoFileCanCarryTheMarkWhatAKilledWriterLeftIsRemovedOnceItIsOld) {
-    std::string skipped;
-    for (const auto& [system, kind] : kAttributeless) {
-        SCOPED_TRACE(system);
-        TempFolder dir("tess-abandoned");
-        const std::string mounted = dir.file("mounted");
-        ASSERT_EQ(::mkdir(mounted.c_str(), 0700), 0);
-        const std::string told = onAttributelessFileSystem(kind, mounted, [&] {
+    onEachAttributelessFileSystem(
+        [&](const std::string& mounted, AttributelessFileSystem kind) {
             // A ramfs makes files without a name, which a killed writer never leaves.
             const AtomicFile::NewFile newFile = kind == AttributelessFileSystem::Ram
                                                     ? AtomicFile::NewFile::Named
@@ -467,17 +473,8 @@ TEST(AbandonedFiles, WhereNoFileCanCarryTheMarkWhatAKilledWriterLeftIsRemovedOnc
             }
             save("newer");
             return report + joined(namesIn(mounted)) + readFileContents(page);
-        });
-        if (told.rfind("skip: ", 0) == 0) {
-            skipped +=
-                std::string(skipped.empty() ? "" : "; ") + system + " not run: " + told.substr(6);
-            continue;
-        }
-        EXPECT_EQ(told, "new: stays\nnewer: removed\npage.html newer");
-    }
-    if (!skipped.empty()) {
-        GTEST_SKIP() << skipped;
-    }
+        },
+        "new: stays\nnewer: removed\npage.html newer");
 }
 
 }  // namespace

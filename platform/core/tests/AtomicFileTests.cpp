@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 using Step = AtomicFile::Step;
 using NewFile = AtomicFile::NewFile;
 
+using testing::giveTo;
 using testing::onReadOnlyFileSystem;
 using testing::readFileContents;
 using testing::TempFolder;
@@ -404,9 +405,8 @@ TEST(AtomicFile, KeepsTheOwnerAndEveryModeBitOfTheFileItReplaces) {
     TempFolder dir("tess-atomic");
     const std::string path = dir.file("tool.sh");
     writeFileContents(path, "old");
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    // Set-id bits are what a change of owner clears.
-    ASSERT_EQ(::chmod(path.c_str(), 06750), 0);
+    // Set-id bits too, which a change of owner clears.
+    giveTo(path, 65534, 06750);
     AtomicFile file;
     ASSERT_TRUE(file.open(path).ok());
     ASSERT_TRUE(file.write("new").ok());
@@ -442,9 +442,7 @@ class PlantedLinks {
     PlantedLinks() {
         for (const auto& [name, mode] : {std::pair{"home", 0700}, std::pair{"shared", 0777},
                                          std::pair{"team", 0770}, std::pair{"private", 0755}}) {
-            const std::string folder = root_.file(name);
-            EXPECT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder;
-            EXPECT_EQ(::chmod(folder.c_str(), static_cast<mode_t>(mode)), 0) << folder;
+            root_.makeFolder(name, static_cast<mode_t>(mode));
         }
         writeFileContents(mine(), "mine");
         if (asRoot()) {
@@ -754,9 +752,7 @@ TEST(AtomicFile, AStrangersDanglingLinkTheSystemKeepsIsNamed) {
     constexpr uid_t kUser = 65533;
     TempFolder dir("tess-atomic");
     ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
-    const std::string shared = dir.file("shared");
-    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string shared = dir.makeFolder("shared", 01777);
     const std::string link = shared + "/page.html";
     ASSERT_EQ(::symlink((shared + "/gone.html").c_str(), link.c_str()), 0);
     ASSERT_EQ(::lchown(link.c_str(), kStranger, kStranger), 0);
@@ -945,14 +941,10 @@ TEST(AtomicFile, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnythingIsWritten
             SCOPED_TRACE(std::string(c.what) + ", " + kindName(kind));
             TempFolder dir("tess-atomic");
             ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
-            const std::string shared = dir.file("shared");
-            ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-            ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
-            ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+            const std::string shared = dir.makeFolder("shared", 01777, c.folderOwner);
             const std::string path = shared + "/page.html";
             writeFileContents(path, "old");
-            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-            ASSERT_EQ(::chown(path.c_str(), c.fileOwner, c.fileOwner), 0);
+            giveTo(path, c.fileOwner, 0666);
             const std::string told = testing::asUser(kUser, [&] {
                 AtomicFile file(kind);
                 Status status = file.open(path);
@@ -1022,9 +1014,7 @@ TEST(AtomicFile, AFileAnotherUserPlantedGivesTheNewFileNeitherItsModeNorItsOwner
     constexpr uid_t kUser = 65534;
     TempFolder dir("tess-atomic");
     ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
-    const std::string shared = dir.file("shared");
-    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string shared = dir.makeFolder("shared", 0777);
     struct Case {
         const char* what;
         uid_t owner;
@@ -1042,8 +1032,7 @@ TEST(AtomicFile, AFileAnotherUserPlantedGivesTheNewFileNeitherItsModeNorItsOwner
             SCOPED_TRACE(std::string(c.what) + ", " + kindName(kind));
             const std::string path = shared + "/page.html";
             writeFileContents(path, "old");
-            ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
-            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+            giveTo(path, c.owner, c.mode);
             const mode_t mask = ::umask(027);
             const std::string told = saveAs(kUser, path, kind);
             ::umask(mask);

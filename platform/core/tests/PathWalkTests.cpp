@@ -221,9 +221,7 @@ TEST(PathWalk, ALinkSwappedAfterItWasLookedAtIsJudgedAsWhatTookItsPlace) {
             continue;  // only root may give a link to another user
         }
         TempFolder dir("tess-walk");
-        const std::string shared = dir.file("shared");
-        ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
-        ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+        const std::string shared = dir.makeFolder("shared", 0777);
         const std::string mine = dir.write("mine.html", "mine");
         const std::string link = shared + "/page.html";
         fs::create_symlink(dir.write("own.html", "own"), link);

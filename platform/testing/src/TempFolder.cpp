@@ -1,6 +1,9 @@
 #include "platform/testing/TempFolder.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -60,6 +63,21 @@ std::string TempFolder::write(std::string_view name, std::string_view bytes) con
     return full;
 }
 
+std::string TempFolder::makeFolder(std::string_view name, mode_t mode, uid_t owner) const {
+    const std::string full = file(name);
+    if (::mkdir(full.c_str(), 0700) != 0) {
+        throw std::system_error(errno, std::generic_category(), "mkdir " + full);
+    }
+    if (owner == static_cast<uid_t>(-1)) {
+        if (::chmod(full.c_str(), mode) != 0) {
+            throw std::system_error(errno, std::generic_category(), "chmod " + full);
+        }
+    } else {
+        giveTo(full, owner, mode);
+    }
+    return full;
+}
+
 std::string readFileContents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -70,6 +88,38 @@ std::string readFileContents(const std::string& path) {
 void writeFileContents(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void giveTo(const std::string& path, uid_t owner, mode_t mode) {
+    if (::chown(path.c_str(), owner, owner) != 0) {
+        throw std::system_error(errno, std::generic_category(), "chown " + path);
+    }
+    if (::chmod(path.c_str(), mode) != 0) {
+        throw std::system_error(errno, std::generic_category(), "chmod " + path);
+    }
+}
+
+void appendInPlace(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        throw std::system_error(errno, std::generic_category(), "open " + path);
+    }
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const int err = errno;
+    ::close(fd);
+    if (written != static_cast<ssize_t>(bytes.size())) {
+        throw std::system_error(written < 0 ? err : EIO, std::generic_category(), "write " + path);
+    }
+}
+
+void moveBehindLink(const std::string& path, const std::string& to) {
+    fs::rename(path, to);
+    fs::create_symlink(to, path);
+}
+
+void replaceWithFolder(const std::string& path) {
+    fs::remove(path);
+    fs::create_directory(path);
 }
 
 }  // namespace tess::testing
