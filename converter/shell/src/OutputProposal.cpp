@@ -45,15 +45,19 @@ void OutputProposal::forget() {
     own_.reset();
 }
 
+OutputProposal::Identity OutputProposal::identityOf(const struct stat& st) {
+    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::int64_t>(st.st_size),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                    static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
 std::optional<OutputProposal::Identity> OutputProposal::identityOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return std::nullopt;
     }
-    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                    static_cast<std::int64_t>(st.st_size),
-                    static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                    static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+    return identityOf(st);
 }
 
 bool OutputProposal::claim(const std::string& path) {
@@ -68,10 +72,7 @@ bool OutputProposal::claim(const std::string& path) {
     claimPath_ = path;
     claim_.reset();
     if (stamped) {
-        claim_ = Identity{
-            static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
-            static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+        claim_ = identityOf(st);
     }
     return true;
 }
