@@ -34,6 +34,12 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A folder, pipe or socket at the name, which the open refuses with a reason of its own.
+bool notAFile(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
+}
+
 // A short regular file of another user's, which this user may not open or lock but may replace
 // by its name where the folder allows.
 bool othersShortFile(const std::string& path) {
@@ -101,6 +107,9 @@ Status SpeedLog::WriteSpeedFile(const std::string& sLogLine) const {
             const int err = errno;
             if (err == ELOOP) {
                 return refused(file, "a symbolic link stands at its name");
+            }
+            if (notAFile(file)) {
+                return refused(file, "it is not a regular file");
             }
             if ((err == EACCES || err == EPERM) && othersShortFile(file)) {
                 return writeOwnFile(file, whole);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -61,6 +62,29 @@ TEST(SpeedLogTest, FailureIsReported) {
     TempFolder folder;
     const SpeedLog log(folder.file("missing"), true);
     EXPECT_FALSE(log.WriteSpeedFile(kRecord).ok());
+}
+
+// Whatever node stands at the log's name, the reason says it is no file, as for one that opens.
+TEST(SpeedLogTest, ANodeThatIsNoFileIsToldAsSuch) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a pipe nobody reads",
+         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const SpeedLog log(folder.path(), true);
+        c.make(log.path());
+        const Status written = log.WriteSpeedFile(kRecord);
+        ASSERT_FALSE(written.ok()) << c.what;
+        EXPECT_EQ(written.error().reason,
+                  "Cannot write \"" + log.path() + "\": it is not a regular file")
+            << c.what;
+    }
 }
 
 // Two converters finishing their runs while the log is missing or short: the second writes while

@@ -22,15 +22,6 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The file `st` describes, told by what the proposal compares (its Identity is private to it).
-template <typename Identity>
-Identity identityFrom(const struct stat& st) {
-    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                    static_cast<std::int64_t>(st.st_size),
-                    static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                    static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
-}
-
 }  // namespace
 
 std::string proposeOutputPath(FileListBox& File1, const std::string& dataFolder) {
@@ -54,12 +45,19 @@ void OutputProposal::forget() {
     own_.reset();
 }
 
+OutputProposal::Identity OutputProposal::identityOf(const struct stat& st) {
+    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::int64_t>(st.st_size),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                    static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
 std::optional<OutputProposal::Identity> OutputProposal::identityOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return std::nullopt;
     }
-    return identityFrom<Identity>(st);
+    return identityOf(st);
 }
 
 bool OutputProposal::claim(const std::string& path) {
@@ -74,7 +72,7 @@ bool OutputProposal::claim(const std::string& path) {
     claimPath_ = path;
     claim_.reset();
     if (stamped) {
-        claim_ = identityFrom<Identity>(st);
+        claim_ = identityOf(st);
     }
     return true;
 }

@@ -56,9 +56,10 @@ std::optional<RecentSlots> addRecentFile(const RecentSlots& slots, const std::st
     return result;
 }
 
-RecentSlots withoutRecentFile(RecentSlots slots, const std::string& path) {
+RecentSlots withoutRecentFile(RecentSlots slots, const std::string& path,
+                              const RecentCheck& valid) {
     for (std::string& slot : slots) {
-        if (slot == path)
+        if (slot == path || !valid(slot))
             slot.clear();
     }
     return slots;

@@ -105,9 +105,10 @@ void frmMain::mnuPreviousFiles_Click(int Index) {
                                  "\r\nCannot find this file.\r\n"
                                  "Please verify that the correct path and file name are given.",
                              mb::OKOnly | mb::Exclamation, "Cannot Find File");
-    // Only the missing entry leaves the stored list; what another converter stored stays.
+    // The missing entry leaves the stored list, and so do the entries no menu shows, as when the
+    // menu's own slots were written; what another converter stored and shows stays.
     services_.settings.update(std::string(settings::kApp), [&](SettingsStore::Edit& now) {
-        writeRecent(now, withoutRecentFile(readRecent(now), path));
+        writeRecent(now, withoutRecentFile(readRecent(now), path, recentEntryValid));
     });
     PreviousFiles("load");
 }

@@ -333,6 +333,29 @@ TEST_F(Periphery, AMissingRecentFileIsReportedAndLeavesTheMenu) {
     EXPECT_TRUE(w->mnuLoadProj->isEnabled());
 }
 
+// An entry the menu did not show leaves the stored list with the missing one, so it never comes
+// back should its file turn up again.
+TEST_F(Periphery, AMissingRecentFileTakesTheUnshownEntriesWithIt) {
+    const std::string x = inProgram("x.tpw"), a = inProgram("a.tpw"), b = inProgram("b.tpw");
+    touch(a);
+    touch(b);
+    store("LastFile1", x);
+    store("LastFile2", a);
+    store("LastFile3", b);
+    auto w = openMain();
+    ASSERT_EQ(w->PrevFiles[0], a);
+    std::remove(a.c_str());
+    w->mnuPreviousFiles_Click(0);
+    for (std::size_t k = 1; k <= 4; ++k) {
+        const std::string stored = setting("LastFile" + std::to_string(k));
+        EXPECT_TRUE(stored == "" || stored == b) << k << ": " << stored;
+    }
+    touch(x);
+    w->PreviousFiles("load");
+    EXPECT_EQ(w->PrevFiles[0], b);
+    EXPECT_EQ(w->PrevFiles[1], "");
+}
+
 TEST_F(Periphery, TwoConvertersRecordTheirProjectsInOneList) {
     std::map<char, std::string> path;
     for (char name : std::string("abcdef")) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +50,7 @@ class OutputProposal {
         std::int64_t nanoseconds = 0;
         bool operator==(const Identity&) const = default;
     };
+    static Identity identityOf(const struct stat& st);
     static std::optional<Identity> identityOf(const std::string& path);
     // Makes the empty file at `path`; false, with errno, when it cannot be made.
     bool claim(const std::string& path);

@@ -29,7 +29,8 @@ std::string recentCaption(int n, const std::string& path);
 std::optional<RecentSlots> addRecentFile(const RecentSlots& slots, const std::string& path,
                                          const RecentCheck& valid);
 
-// The slots with every slot that holds exactly `path` emptied; the others stay where they are.
-RecentSlots withoutRecentFile(RecentSlots slots, const std::string& path);
+// The slots with every slot that holds exactly `path`, or an entry `valid` refuses (one no menu
+// shows), emptied; the others stay where they are.
+RecentSlots withoutRecentFile(RecentSlots slots, const std::string& path, const RecentCheck& valid);
 
 }  // namespace tess
