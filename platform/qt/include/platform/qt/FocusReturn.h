@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tess::qt {
+
+// The control that has the keyboard focus when a dialog or a window opens, given the focus back
+// when it closes. Qt leaves it to the desktop to activate the window again, and a window that was
+// disabled meanwhile (a progress window locks it) has lost its focus control for good: either way
+// the next Tab would start again at the top.
+//
+// Taken when made (the focus control of the application, else of the active window); given back
+// by restore() or when destroyed, only while the control still exists, is visible and is enabled.
+class FocusReturn {
+  public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+    // The control taken, or null.
+    QWidget* control() const { return control_.data(); }
+    // Gives the focus back once; later calls do nothing.
+    void restore();
+    // Gives nothing back: for a window that goes away with the program.
+    void forget() { control_.clear(); }
+
+  private:
+    QPointer<QWidget> control_;
+};
+
+}  // namespace tess::qt

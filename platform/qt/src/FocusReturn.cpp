@@ -1,0 +1,33 @@
+#include "platform/qt/FocusReturn.h"
+
+#include <QApplication>
+
+namespace tess::qt {
+
+FocusReturn::FocusReturn() {
+    QWidget* control = QApplication::focusWidget();
+    if (!control) {
+        if (QWidget* active = QApplication::activeWindow())
+            control = active->focusWidget();
+    }
+    control_ = control;
+}
+
+FocusReturn::~FocusReturn() {
+    restore();
+}
+
+void FocusReturn::restore() {
+    QWidget* control = control_.data();
+    control_.clear();
+    if (!control || !control->isVisible() || !control->isEnabled())
+        return;
+    // A modal window still up keeps the activation; the focus then waits in this window.
+    QWidget* window = control->window();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (QApplication::activeWindow() != window && (!modal || modal == window))
+        window->activateWindow();
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace tess::qt
