@@ -66,6 +66,56 @@ class KeyboardFocus : public MainWindowFixture {
     std::string projectPath() const { return inProgram("work.tpw"); }
 };
 
+TEST_F(KeyboardFocus, APanelOverTheTabsKeepsTheCoveredControlsOutOfTheTabChain) {
+    if (!activate())
+        GTEST_SKIP() << "the platform gives no window activation";
+    struct Case {
+        const char* name;
+        std::vector<QAction*> opens;
+        QWidget* first;
+        QPushButton* close;
+    };
+    const std::vector<Case> cases = {
+        {"Preferences", {w->mnuSettings}, w->Check1b, w->Command3b},
+        {"About", {w->mnuAboutMe}, w->Command13, w->Command13},
+        {"About over Preferences", {w->mnuSettings, w->mnuAboutMe}, w->Command13, w->Command13},
+        {"Preferences over About", {w->mnuAboutMe, w->mnuSettings}, w->Check1b, w->Command3b},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        focusOn(2, w->Check3);
+        for (QAction* open : c.opens)
+            open->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nameOf(focus()), nameOf(c.first));
+
+        // A long Tab walk, with Space on every control it reaches but the panel's own buttons,
+        // reaches nothing under the panel and ticks nothing there.
+        std::vector<std::string> covered;
+        for (int i = 0; i < 40; ++i) {
+            press(Qt::Key_Tab);
+            if (w->SSTab1->isAncestorOf(focus()))
+                covered.push_back(nameOf(focus()));
+            if (qobject_cast<QCheckBox*>(focus()) && w->SSTab1->isAncestorOf(focus()))
+                press(Qt::Key_Space);
+        }
+        EXPECT_EQ(covered, std::vector<std::string>{});
+        EXPECT_FALSE(w->Check3->isChecked());
+        EXPECT_FALSE(w->Check1->isChecked());
+
+        for (int i = 0; i < 40 && focus() != c.close; ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(focus(), c.close);
+        press(Qt::Key_Space);
+        EXPECT_TRUE(w->HIDESET->isHidden());
+        EXPECT_TRUE(w->HIDEABOUT->isHidden());
+        EXPECT_EQ(w->SSTab1->currentIndex(), 2);
+        EXPECT_EQ(nameOf(focus()), "Check3");
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(w->SSTab1->isAncestorOf(focus())) << nameOf(focus());
+    }
+}
+
 TEST_F(KeyboardFocus, TheFocusComesBackAfterEachWindowTheConverterOpens) {
     if (!activate())
         GTEST_SKIP() << "the platform gives no window activation";
