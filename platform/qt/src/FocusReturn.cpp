@@ -4,11 +4,13 @@
 
 namespace tess::qt {
 
-FocusReturn::FocusReturn() {
+FocusReturn::FocusReturn(QWidget* window) {
     QWidget* control = QApplication::focusWidget();
     if (!control) {
-        if (QWidget* active = QApplication::activeWindow())
-            control = active->focusWidget();
+        if (!window)
+            window = QApplication::activeWindow();
+        if (window)
+            control = window->window()->focusWidget();
     }
     control_ = control;
 }

@@ -20,7 +20,7 @@ ProgressWindow::~ProgressWindow() {
 frmSLProj& ProgressWindow::form() {
     if (form_.isNull()) {
         // Taken before the window's load disables the windows, which drops their focus.
-        focus_.emplace();
+        focus_.emplace(links_.mainWindow ? links_.mainWindow() : nullptr);
         form_ = new frmSLProj(links_);
     }
     return *form_;

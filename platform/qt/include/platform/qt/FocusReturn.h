@@ -10,11 +10,13 @@ namespace tess::qt {
 // disabled meanwhile (a progress window locks it) has lost its focus control for good: either way
 // the next Tab would start again at the top.
 //
-// Taken when made (the focus control of the application, else of the active window); given back
-// by restore() or when destroyed, only while the control still exists, is visible and is enabled.
+// Taken when made: the focus control of the application, else the one `window` (or else the
+// active window) gives the focus when it is activated, which Qt keeps while the window is not
+// active, as it is for a moment after another window closed. Given back by restore() or when
+// destroyed, only while the control still exists, is visible and is enabled.
 class FocusReturn {
   public:
-    FocusReturn();
+    explicit FocusReturn(QWidget* window = nullptr);
     ~FocusReturn();
     FocusReturn(const FocusReturn&) = delete;
     FocusReturn& operator=(const FocusReturn&) = delete;
