@@ -9,12 +9,16 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ShellFixture.h"
+#include "platform/Bmp.h"
 #include "platform/testing/Pictures.h"
+#include "projects/GraphicsLibrary.h"
+#include "projects/qt/frmGFXLib.h"
 #include "shell/frmFX.h"
 
 // The keyboard user's place in the main window: what takes the focus while a panel covers the
@@ -125,6 +129,11 @@ TEST_F(KeyboardFocus, TheFocusComesBackAfterEachWindowTheConverterOpens) {
         QWidget* control;
         std::function<void()> open;
     };
+    const std::string library = inProgram("Graphics/default.tgl");
+    touch(library);
+    std::ofstream(library, std::ios::binary | std::ios::trunc)
+        << *writeLibrary({{"sky.bmp", encodeBmp24(Picture(8, 4, 0x00FF00))}});
+    w->CheckGFXLib();
     const std::vector<Case> cases = {
         {"Save Project", 2, w->Check3,
          [&] {
@@ -159,6 +168,19 @@ TEST_F(KeyboardFocus, TheFocusComesBackAfterEachWindowTheConverterOpens) {
          [&] {
              inModal([](QWidget&) { press(Qt::Key_Escape); });
              press(Qt::Key_Space);
+         }},
+        {"Graphics Library, a picture taken", 0, w->Command11,
+         [&] {
+             QTimer::singleShot(0, [&] {
+                 frmGFXLib* browser = w->libraryBrowser();
+                 ASSERT_NE(browser, nullptr);
+                 browser->Image3_MouseUp(1, 0, 1, 1);
+                 browser->picPreview_DblClick();
+                 if (w->libraryBrowser() && w->libraryBrowser()->isLoaded())
+                     w->libraryBrowser()->Command2_Click();
+             });
+             press(Qt::Key_Space);
+             EXPECT_EQ(w->Text1->text(), "Using Graphics Library Image");
          }},
         {"CSS size", 1, w->Combo1,
          [&] {
