@@ -4,7 +4,7 @@
 
 namespace tess::qt {
 
-FocusReturn::FocusReturn(QWidget* window) {
+FocusReturn::FocusReturn(QWidget* window) : wasInFront_(QApplication::activeWindow() != nullptr) {
     QWidget* control = QApplication::focusWidget();
     if (!control) {
         if (!window)
@@ -27,7 +27,7 @@ void FocusReturn::restore() {
     // A modal window still up keeps the activation; the focus then waits in this window.
     QWidget* window = control->window();
     QWidget* modal = QApplication::activeModalWidget();
-    if (QApplication::activeWindow() != window && (!modal || modal == window))
+    if (wasInFront_ && QApplication::activeWindow() != window && (!modal || modal == window))
         window->activateWindow();
     control->setFocus(Qt::OtherFocusReason);
 }

@@ -13,7 +13,9 @@ namespace tess::qt {
 // Taken when made: the focus control of the application, else the one `window` (or else the
 // active window) gives the focus when it is activated, which Qt keeps while the window is not
 // active, as it is for a moment after another window closed. Given back by restore() or when
-// destroyed, only while the control still exists, is visible and is enabled.
+// destroyed, only while the control still exists, is visible and is enabled; its window is
+// activated again only where the program was in front when the control was taken, so that a
+// program the user has turned away from does not come forward by itself.
 class FocusReturn {
   public:
     explicit FocusReturn(QWidget* window = nullptr);
@@ -21,8 +23,6 @@ class FocusReturn {
     FocusReturn(const FocusReturn&) = delete;
     FocusReturn& operator=(const FocusReturn&) = delete;
 
-    // The control taken, or null.
-    QWidget* control() const { return control_.data(); }
     // Gives the focus back once; later calls do nothing.
     void restore();
     // Gives nothing back: for a window that goes away with the program.
@@ -30,6 +30,7 @@ class FocusReturn {
 
   private:
     QPointer<QWidget> control_;
+    bool wasInFront_ = false;
 };
 
 }  // namespace tess::qt

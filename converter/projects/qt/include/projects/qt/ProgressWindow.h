@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/qt/FocusReturn.h"
-
 #include "projects/qt/ProgressWindowLinks.h"
 #include "projects/qt/frmSLProj.h"
 
