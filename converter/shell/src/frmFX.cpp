@@ -72,6 +72,12 @@ frmFX::frmFX(frmMain& main, Services& services, ConverterState& state)
     Form_Load();
 }
 
+frmFX::~frmFX() {
+    // Destroyed unloaded, or with the main window, whose controls are going away too.
+    if (focus_)
+        focus_->forget();
+}
+
 void frmFX::Form_Load() {
     ApplyTransparency(*this, state_);
 }
@@ -180,11 +186,19 @@ void frmFX::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void frmFX::showEvent(QShowEvent* event) {
+    if (!focus_)
+        focus_.emplace();
+    QDialog::showEvent(event);
+}
+
 void frmFX::unload() {
     if (unloaded_)
         return;
     unloaded_ = true;
     hide();
+    if (focus_)
+        focus_->restore();
     deleteLater();
 }
 

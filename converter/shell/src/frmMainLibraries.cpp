@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "platform/qt/FocusReturn.h"
 #include "projects/qt/frmGFXLib.h"
 #include "shell/SharedFunctions.h"
 #include "shell/frmMain.h"
@@ -45,6 +46,8 @@ void frmMain::mnuGFXLib_Click() {
     // browser already there.
     if (!mosaicIdle() || libraryBrowser_)
         return;
+    // Given back last, once the window is enabled again.
+    const qt::FocusReturn focus;
     mnuGFXLib->setEnabled(false);
     Command11->setEnabled(false);
     const auto enableAgain = qScopeGuard([this] {

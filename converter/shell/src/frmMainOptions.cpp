@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/QtText.h"
 #include "shell/CheckValue.h"
 #include "shell/Hourglass.h"
@@ -66,6 +67,7 @@ void frmMain::Combo1_Click() {
         return;
     if (state_.NoCSSDialog)
         return;
+    const qt::FocusReturn focus;
     QPointer<frmCSS> dialog = new frmCSS(*this, state_, services_.settings);
     cssDialog_ = dialog;
     dialog->exec();

@@ -72,14 +72,34 @@ void frmMain::connectPreferences() {
 }
 
 void frmMain::parkPanel(PictureBoxWidget* panel) {
+    const bool wasShown = !panel->isHidden();
     panel->move(panel->x(), kClientHeight + kParkedOffset);
     panel->hide();
+    if (!wasShown || !HIDEABOUT->isHidden() || !HIDESET->isHidden())
+        return;
+    SSTab1->show();
+    QWidget* before = focusBeforePanel_.data();
+    focusBeforePanel_.clear();
+    if (before && before->isVisible() && before->isEnabled())
+        before->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::showPanelOverTabs(PictureBoxWidget* panel) {
+    // Only the first panel over the tabs takes the place to go back to.
+    if (!SSTab1->isHidden())
+        focusBeforePanel_ = focusWidget();
     panel->setGeometry(SSTab1->geometry());
     panel->raise();
     panel->show();
+    SSTab1->hide();
+    for (QWidget* next = panel->nextInFocusChain(); next != panel;
+         next = next->nextInFocusChain()) {
+        if (panel->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) &&
+            next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 void frmMain::mnuSettings_Click() {

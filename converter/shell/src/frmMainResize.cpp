@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cstddef>
 
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/QtText.h"
 #include "shell/ControlEvents.h"
 #include "shell/Hourglass.h"
@@ -170,6 +171,7 @@ void frmMain::Command9_MouseUp(int Button, int, int X, int Y) {
 void frmMain::mnuCResize_Click() {
     if (!mosaicIdle() || (resizeDialog_ && resizeDialog_->isVisible()))
         return;
+    const qt::FocusReturn focus;
     QPointer<frmCResize> dialog = new frmCResize(*this, state_, services_.settings);
     resizeDialog_ = dialog;
     dialog->exec();

@@ -4,6 +4,7 @@
 
 #include "explorer/PageRewriter.h"
 #include "platform/Runtime.h"
+#include "platform/qt/FocusReturn.h"
 #include "windows/MosaicListModel.h"
 #include "windows/ToolBarButton.h"
 #include "windows/frmFont.h"
@@ -18,6 +19,7 @@ void frmMain::Command4_Click() {
     const int R = selectedRow();
     if (rows_->count() == 0 || R < 0)
         return;
+    const qt::FocusReturn focus;
     frmTitle dialog(this, rows_->at(R).row.fileName, rows_->at(R).row.title);
     runModal(dialog);
     if (!dialog.newTitle())
@@ -58,6 +60,7 @@ void frmMain::Command5_Click() {
     const int R = selectedRow();
     if (rows_->count() == 0 || R < 0)
         return;
+    const qt::FocusReturn focus;
     frmFont dialog(this, state_, rows_->at(R).row.fileName, rows_->at(R).row.fontSize);
     runModal(dialog);
     if (!dialog.okPressed())

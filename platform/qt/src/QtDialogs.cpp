@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "platform/SystemColours.h"
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/QtText.h"
 
 namespace tess::qt {
@@ -97,6 +98,7 @@ QString QtDialogs::messageText(const std::string& prompt) {
 }
 
 int QtDialogs::msgBox(const std::string& prompt, int style, const std::string& title) {
+    const FocusReturn focus(dialogParent());
     const QString caption = title.empty() ? QGuiApplication::applicationDisplayName() : toQ(title);
     QMessageBox box(iconOf(style), caption, messageText(prompt), QMessageBox::NoButton,
                     dialogParent());
@@ -182,6 +184,7 @@ std::optional<FileDialogAnswer> QtDialogs::fileDialog(const FileDialogRequest& r
     if (save && !(request.flags & kOverwritePrompt))
         options |= QFileDialog::DontConfirmOverwrite;
 
+    const FocusReturn focus(dialogParent());
     const QString caption = toQ(request.title);
     const QString start = startPath(request);
     const QString filterText = filters.join(QStringLiteral(";;"));
@@ -204,6 +207,7 @@ std::optional<FileDialogAnswer> QtDialogs::saveFile(const FileDialogRequest& req
 }
 
 std::optional<Colour> QtDialogs::chooseColour(Colour initial, int flags) {
+    const FocusReturn focus(dialogParent());
     const Colour start = (flags & kColourInit) ? SystemColours::resolve(initial) : 0;
     const QColor chosen =
         QColorDialog::getColor(QColor(redOf(start), greenOf(start), blueOf(start)), dialogParent());
@@ -214,6 +218,7 @@ std::optional<Colour> QtDialogs::chooseColour(Colour initial, int flags) {
 
 std::optional<std::string> QtDialogs::chooseFolder(const std::string& title,
                                                    const std::string& startDir) {
+    const FocusReturn focus(dialogParent());
     const QString chosen = QFileDialog::getExistingDirectory(
         dialogParent(), toQ(title), toQ(startDir), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())

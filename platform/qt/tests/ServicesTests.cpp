@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -504,14 +506,10 @@ TEST(QtDialogs, FileDialogsSelectTheFilterAndReportTheChosenOne) {
     EXPECT_EQ(opened->filterIndex, 2);
 }
 
-TEST(QtDialogs, EveryDialogIsCentredOnTheWindowThatAsks) {
-    enum class Owner { Active, Disabled, NotShownYet };
-    const std::vector<std::pair<const char*, Owner>> owners = {
-        {"active", Owner::Active},
-        {"disabled", Owner::Disabled},
-        {"not shown yet", Owner::NotShownYet}};
-    QTemporaryDir dir;
-    const std::vector<std::pair<const char*, std::function<void(QtDialogs&)>>> asks = {
+// Each kind of dialog, asked with the folder `dir` where it takes one.
+std::vector<std::pair<const char*, std::function<void(QtDialogs&)>>> everyDialog(
+    const QTemporaryDir& dir) {
+    return {
         {"message box",
          [](QtDialogs& d) { d.msgBox("Error loading image", mb::Critical, "Error"); }},
         {"open dialog",
@@ -526,6 +524,16 @@ TEST(QtDialogs, EveryDialogIsCentredOnTheWindowThatAsks) {
         {"folder dialog",
          [&](QtDialogs& d) { d.chooseFolder("Folder", dir.path().toStdString()); }},
     };
+}
+
+TEST(QtDialogs, EveryDialogIsCentredOnTheWindowThatAsks) {
+    enum class Owner { Active, Disabled, NotShownYet };
+    const std::vector<std::pair<const char*, Owner>> owners = {
+        {"active", Owner::Active},
+        {"disabled", Owner::Disabled},
+        {"not shown yet", Owner::NotShownYet}};
+    QTemporaryDir dir;
+    const auto asks = everyDialog(dir);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const auto& [ownerName, owner] : owners) {
         for (const auto& [askName, ask] : asks) {
@@ -556,6 +564,36 @@ TEST(QtDialogs, EveryDialogIsCentredOnTheWindowThatAsks) {
                 << centre.x() << "," << centre.y() << " for " << expected.x() << ","
                 << expected.y();
         }
+    }
+}
+
+// Closed with Escape or a button, each dialog leaves its window active with the focus back on the
+// control that had it: the next Tab goes on from there, not from the window's first control.
+TEST(QtDialogs, EveryDialogGivesTheFocusBackToTheControlThatHadIt) {
+    QTemporaryDir dir;
+    for (const auto& [askName, ask] : everyDialog(dir)) {
+        SCOPED_TRACE(askName);
+        QWidget window;
+        new QLineEdit(&window);
+        auto* second = new QLineEdit(&window);
+        second->move(0, 40);
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &window);
+        second->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), second);
+        QTimer::singleShot(0, qApp, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QtDialogs dialogs;
+        ask(dialogs);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+        EXPECT_EQ(QApplication::focusWidget(), second);
     }
 }
 

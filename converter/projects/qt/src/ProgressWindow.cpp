@@ -11,12 +11,18 @@ namespace tess {
 ProgressWindow::ProgressWindow(ProgressWindowLinks links) : links_(std::move(links)) {}
 
 ProgressWindow::~ProgressWindow() {
+    // The windows it would give the focus back to are going away.
+    if (focus_)
+        focus_->forget();
     unload();
 }
 
 frmSLProj& ProgressWindow::form() {
-    if (form_.isNull())
+    if (form_.isNull()) {
+        // Taken before the window's load disables the windows, which drops their focus.
+        focus_.emplace(links_.mainWindow ? links_.mainWindow() : nullptr);
         form_ = new frmSLProj(links_);
+    }
     return *form_;
 }
 
@@ -50,6 +56,7 @@ void ProgressWindow::unload() {
     form_.clear();
     f->Form_Unload();
     delete f;
+    focus_.reset();
 }
 
 void ProgressWindow::yield() {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -67,6 +69,39 @@ TEST_F(ProgressWindowTest, TheFlagsAtLoadAndUnloadDecideWhichWindowsAreLocked) {
         progress.unload();
         EXPECT_TRUE(main.isEnabled()) << c.caller;
         EXPECT_TRUE(fx->isEnabled()) << c.caller;
+    }
+}
+
+// A window disabled drops the focus of its control for good; the control gets it back after the
+// unload, also where the main window was not active when the progress window loaded (as for a
+// moment after a file dialog closed) or the effects dialog was.
+TEST_F(ProgressWindowTest, TheControlThatHadTheFocusHasItAgainAfterTheUnload) {
+    new QLineEdit(&main);
+    auto* second = new QLineEdit(&main);
+    second->move(0, 40);
+    main.show();
+    for (bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "not active");
+        if (active) {
+            main.activateWindow();
+            QCoreApplication::processEvents();
+            if (!main.isActiveWindow())
+                GTEST_SKIP() << "the platform gives no window activation";
+        }
+        second->setFocus(Qt::TabFocusReason);
+        if (!active) {
+            QApplication::setActiveWindow(nullptr);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        }
+        ProgressLock = true;
+        progress.setLines("Saving...", "a.tpw", "Compiling data...");
+        progress.show(main);
+        ASSERT_EQ(main.focusWidget(), nullptr);
+        progress.unload();
+        ProgressLock = false;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main.focusWidget(), second);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "platform/Picture.h"
 #include "platform/Services.h"
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/PictureBoxWidget.h"
 #include "shell/ConverterState.h"
 
@@ -19,7 +21,8 @@ class frmMain;
 // working picture as it is selected, and OK to have the main window apply the selected one. It is
 // modeless and owned by the main window, which creates it on first use ("Image Effects...") and
 // fills its thumbnail; OK, Cancel and the close box unload it, and the next use creates it afresh
-// with no selection and OK disabled.
+// with no selection and OK disabled. The control that had the focus when it was shown gets it back
+// when it unloads.
 class frmFX : public QDialog {
     Q_OBJECT
   public:
@@ -28,6 +31,7 @@ class frmFX : public QDialog {
     static constexpr int kClientHeight = 292;
 
     frmFX(frmMain& main, Services& services, ConverterState& state);
+    ~frmFX() override;
 
     void Form_Load();
     // A selection: the clean thumbnail back into the preview, OK enabled, the entry's preview.
@@ -65,6 +69,7 @@ class frmFX : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // The selected list index, or -1.
@@ -79,6 +84,8 @@ class frmFX : public QDialog {
     int chosen_ = -1;
     bool applying_ = false;
     bool unloaded_ = false;
+    // Taken when the dialog is first shown; given back by the unload only.
+    std::optional<qt::FocusReturn> focus_;
 };
 
 }  // namespace tess

@@ -640,8 +640,12 @@ class frmMain : public QMainWindow {
     // ---- Periphery ----
     // Where a hidden panel waits: below the window's inner area.
     static constexpr int kParkedOffset = 100;
+    // While a panel covers the tabs, the tab control is hidden under it, so that none of its
+    // controls takes the focus or a key; the panel's first control has the focus, and the control
+    // that had it before the first panel opened gets it back when the last one is parked.
     void parkPanel(qt::PictureBoxWidget* panel);
     void showPanelOverTabs(qt::PictureBoxWidget* panel);
+    QPointer<QWidget> focusBeforePanel_;
     void connectPreferences();
     void markPreferencesChanged();
     // The stored form of each preference as the panel's controls show it, in the order Apply

@@ -11,7 +11,7 @@
 namespace tess::qt {
 
 // The dialogs on Qt: QMessageBox, QFileDialog and QColorDialog, modal over the window that asks
-// and centred on it.
+// and centred on it; the control that had the focus has it again when the dialog closes.
 //
 // Flags honoured: a save dialog asks before overwriting only with the overwrite-prompt flag (0x2);
 // a colour dialog starts at the given colour only with the initial-colour flag (1), else at black.

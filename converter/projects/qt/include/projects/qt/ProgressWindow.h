@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <optional>
 #include <string>
 
+#include "platform/qt/FocusReturn.h"
 #include "projects/qt/ProgressWindowLinks.h"
 #include "projects/qt/frmSLProj.h"
 
@@ -11,7 +13,8 @@ namespace tess {
 // The program's one progress window. Reaching it (form(), or writing its lines) creates and loads
 // it when it is not loaded; unload() runs its unload and destroys it, and the next access creates
 // it afresh. A caller sets ProgressLock (or ProgressLockFX) before the first access when the
-// window is to disable the main window, and clears it only after unload().
+// window is to disable the main window, and clears it only after unload(). The control that had
+// the focus when the window loaded gets it back after the unload, which enables the windows again.
 //
 //     progress.setLines("Saving...", ShortFileName(path), "Compiling data...");
 //     progress.show(mainWindow);
@@ -45,6 +48,7 @@ class ProgressWindow {
 
     ProgressWindowLinks links_;
     QPointer<frmSLProj> form_;
+    std::optional<qt::FocusReturn> focus_;
 };
 
 }  // namespace tess

@@ -1,0 +1,208 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "platform/Bmp.h"
+#include "platform/testing/Pictures.h"
+#include "projects/GraphicsLibrary.h"
+#include "projects/qt/frmGFXLib.h"
+#include "shell/frmFX.h"
+
+// The keyboard user's place in the main window: what takes the focus while a panel covers the
+// tabs, and where the focus is after each dialog and window the converter opens.
+
+namespace tess {
+namespace {
+
+class KeyboardFocus : public MainWindowFixture {
+  protected:
+    KeyboardFocus() {
+        setWorking(testing::gradient(40, 30));
+        // The effects dialog's wait before it applies ends in a few turns of the event loop.
+        pump.setOnDoEvents([this] { clock.advance(100); });
+    }
+
+    // Shown and active, as the desktop leaves the window the user works in.
+    bool activate() {
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+        return w->isActiveWindow();
+    }
+    void focusOn(int tab, QWidget* control) {
+        w->SSTab1->setCurrentIndex(tab);
+        control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = focus();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+    // Works the modal window the next step opens, then closes it if it is still up.
+    static void inModal(std::function<void(QWidget&)> work) {
+        QTimer::singleShot(0, [work] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                work(*modal);
+                if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+                    dialog->reject();
+            }
+        });
+    }
+    static std::string nameOf(const QWidget* widget) {
+        return widget ? widget->objectName().toStdString() : "<none>";
+    }
+    std::string projectPath() const { return inProgram("work.tpw"); }
+};
+
+TEST_F(KeyboardFocus, APanelOverTheTabsKeepsTheCoveredControlsOutOfTheTabChain) {
+    if (!activate())
+        GTEST_SKIP() << "the platform gives no window activation";
+    struct Case {
+        const char* name;
+        std::vector<QAction*> opens;
+        QWidget* first;
+        QPushButton* close;
+    };
+    const std::vector<Case> cases = {
+        {"Preferences", {w->mnuSettings}, w->Check1b, w->Command3b},
+        {"About", {w->mnuAboutMe}, w->Command13, w->Command13},
+        {"About over Preferences", {w->mnuSettings, w->mnuAboutMe}, w->Command13, w->Command13},
+        {"Preferences over About", {w->mnuAboutMe, w->mnuSettings}, w->Check1b, w->Command3b},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        focusOn(2, w->Check3);
+        for (QAction* open : c.opens)
+            open->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nameOf(focus()), nameOf(c.first));
+
+        // A long Tab walk, with Space on every control it reaches but the panel's own buttons,
+        // reaches nothing under the panel and ticks nothing there.
+        std::vector<std::string> covered;
+        for (int i = 0; i < 40; ++i) {
+            press(Qt::Key_Tab);
+            if (w->SSTab1->isAncestorOf(focus()))
+                covered.push_back(nameOf(focus()));
+            if (qobject_cast<QCheckBox*>(focus()) && w->SSTab1->isAncestorOf(focus()))
+                press(Qt::Key_Space);
+        }
+        EXPECT_EQ(covered, std::vector<std::string>{});
+        EXPECT_FALSE(w->Check3->isChecked());
+        EXPECT_FALSE(w->Check1->isChecked());
+
+        for (int i = 0; i < 40 && focus() != c.close; ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(focus(), c.close);
+        press(Qt::Key_Space);
+        EXPECT_TRUE(w->HIDESET->isHidden());
+        EXPECT_TRUE(w->HIDEABOUT->isHidden());
+        EXPECT_EQ(w->SSTab1->currentIndex(), 2);
+        EXPECT_EQ(nameOf(focus()), "Check3");
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(w->SSTab1->isAncestorOf(focus())) << nameOf(focus());
+    }
+}
+
+TEST_F(KeyboardFocus, TheFocusComesBackAfterEachWindowTheConverterOpens) {
+    if (!activate())
+        GTEST_SKIP() << "the platform gives no window activation";
+    struct Case {
+        const char* name;
+        int tab;
+        QWidget* control;
+        std::function<void()> open;
+    };
+    const std::string library = inProgram("Graphics/default.tgl");
+    touch(library);
+    std::ofstream(library, std::ios::binary | std::ios::trunc)
+        << *writeLibrary({{"sky.bmp", encodeBmp24(Picture(8, 4, 0x00FF00))}});
+    w->CheckGFXLib();
+    const std::vector<Case> cases = {
+        {"Save Project", 2, w->Check3,
+         [&] {
+             dialogs.answerSave(projectPath());
+             w->mnuSaveProj->trigger();
+         }},
+        {"Load Project", 1, w->Text4,
+         [&] {
+             dialogs.answerOpen(projectPath());
+             w->mnuLoadProj->trigger();
+         }},
+        {"Effect Selection, OK", 0, w->Command2,
+         [&] {
+             w->mnuImgEfx->trigger();
+             QCoreApplication::processEvents();
+             frmFX* fx = w->loadedEffectsDialog();
+             ASSERT_NE(fx, nullptr);
+             fx->List1->setFocus(Qt::TabFocusReason);
+             QCoreApplication::processEvents();
+             press(Qt::Key_Down);
+             fx->Command1->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Space);
+             QCoreApplication::processEvents();
+         }},
+        {"Effect Selection, Escape", 0, w->Command9,
+         [&] {
+             w->mnuImgEfx->trigger();
+             QCoreApplication::processEvents();
+             press(Qt::Key_Escape);
+         }},
+        {"Custom Resize", 0, w->Command10,
+         [&] {
+             inModal([](QWidget&) { press(Qt::Key_Escape); });
+             press(Qt::Key_Space);
+         }},
+        {"Graphics Library, a picture taken", 0, w->Command11,
+         [&] {
+             QTimer::singleShot(0, [&] {
+                 frmGFXLib* browser = w->libraryBrowser();
+                 ASSERT_NE(browser, nullptr);
+                 browser->Image3_MouseUp(1, 0, 1, 1);
+                 browser->picPreview_DblClick();
+                 if (w->libraryBrowser() && w->libraryBrowser()->isLoaded())
+                     w->libraryBrowser()->Command2_Click();
+             });
+             press(Qt::Key_Space);
+             EXPECT_EQ(w->Text1->text(), "Using Graphics Library Image");
+         }},
+        {"CSS size", 1, w->Combo1,
+         [&] {
+             inModal([](QWidget&) { press(Qt::Key_Escape); });
+             w->Combo1->setCurrentIndex(8);
+             emit w->Combo1->activated(8);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        focusOn(c.tab, c.control);
+        ASSERT_EQ(focus(), c.control);
+        c.open();
+        QCoreApplication::processEvents();
+        // The desktop activates the window again once the other window has gone; the offscreen
+        // platform may leave it inactive.
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nameOf(focus()), nameOf(c.control));
+    }
+    EXPECT_EQ(dialogs.unansweredCount(), 0);
+}
+
+}  // namespace
+}  // namespace tess
