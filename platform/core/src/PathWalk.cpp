@@ -1,7 +1,9 @@
 #include "platform/PathWalk.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pwd.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,12 +156,15 @@ bool PathWalk::walk(const std::string& path) {
     // failure the new file would have met.
     const auto stop = [&](int err, bool missing = false) -> bool {
         if (namedDir >= 0) {
-            ::close(dir);
             // A descriptor's entry in /proc (/dev/stdout, /dev/fd/N) reads as "pipe:[N]", no
             // path, yet the system reaches the pipe, socket or device behind it: that is written
-            // into as any such node is, never replaced by a file.
+            // into as any such node is, never replaced by a file. Only there: anywhere else
+            // whatever the system reaches now was put there since the look and is not judged.
+            struct statfs where {};
+            const bool inProc = ::fstatfs(dir, &where) == 0 && where.f_type == PROC_SUPER_MAGIC;
+            ::close(dir);
             struct stat reached {};
-            if (::fstatat(namedDir, namedName.c_str(), &reached, 0) == 0 &&
+            if (inProc && ::fstatat(namedDir, namedName.c_str(), &reached, 0) == 0 &&
                 !S_ISREG(reached.st_mode)) {
                 if (refused) {
                     ::close(namedDir);
@@ -205,6 +210,9 @@ bool PathWalk::walk(const std::string& path) {
         struct stat info {};
         if (::fstatat(dir, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             const int err = errno;
+            if (afterLook_) {
+                afterLook_(part);
+            }
             if (last && err == ENOENT && namedDir < 0) {
                 exists_ = false;
                 return finish(dir, walked, part);
