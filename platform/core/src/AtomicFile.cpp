@@ -320,6 +320,14 @@ Status AtomicFile::checkReplaceable(const struct stat& entry) {
                                        mode.data() + "), where only its owner may replace it"};
 }
 
+Error AtomicFile::changed() {
+    failedStep_ = Step::Changed;
+    failedErrno_ = EAGAIN;
+    return Error{errc::Generic, "Cannot write \"" + path_ +
+                                    "\": it changed while it was being saved, so nothing was "
+                                    "written into it"};
+}
+
 // The node is opened again by its name, so it must prove to be the one the walk judged: another
 // user who may change the folder could have put something else there since, one of the user's
 // own files too. Nothing is cut at the open, so a file put there keeps its bytes.
@@ -331,6 +339,10 @@ Status AtomicFile::openSpecial(const struct stat& judged) {
     if (fd_ < 0) {
         const int err = errno;
         discard();
+        // A link, refused by O_NOFOLLOW, has taken the name of the node the walk judged.
+        if (err == ELOOP && !followNamed_) {
+            return changed();
+        }
         if (err == ENXIO && S_ISFIFO(judged.st_mode)) {
             failedStep_ = Step::Open;
             failedErrno_ = err;
@@ -343,11 +355,7 @@ Status AtomicFile::openSpecial(const struct stat& judged) {
     if (::fstat(fd_, &opened) != 0 || opened.st_dev != judged.st_dev ||
         opened.st_ino != judged.st_ino || (opened.st_mode & S_IFMT) != (judged.st_mode & S_IFMT)) {
         discard();
-        failedStep_ = Step::Changed;
-        failedErrno_ = EAGAIN;
-        return Error{errc::Generic, "Cannot write \"" + path_ +
-                                        "\": it changed while it was being saved, so nothing "
-                                        "was written into it"};
+        return changed();
     }
     kind_ = Kind::Special;
     (void)::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
