@@ -14,6 +14,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/Text.h"
+
 namespace tess {
 
 namespace {
@@ -308,7 +310,7 @@ Status AtomicFile::checkReplaceable(const struct stat& entry) {
     }
     std::array<char, 8> mode{};
     std::snprintf(mode.data(), mode.size(), "%04o", folder.st_mode & 07777);
-    const std::string name = folder_.ends_with('/') ? folder_ + target_ : folder_ + "/" + target_;
+    const std::string name = joinPath(folder_, target_);
     discard();
     failedStep_ = S_ISLNK(entry.st_mode) ? Step::Link : Step::ReadOnly;
     failedErrno_ = EPERM;

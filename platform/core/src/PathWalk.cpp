@@ -17,13 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Text.h"
+
 namespace tess {
 
 namespace {
-
-std::string joinName(const std::string& folder, const std::string& name) {
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
 
 // The name the system gives the folder open at `dirFd`; `walked` (the way it was reached) where
 // the system tells none.
@@ -175,7 +173,7 @@ bool PathWalk::walk(const std::string& path) {
                 systemFollows_ = true;
             } else if (missing) {
                 exists_ = false;
-                danglingLink_ = joinName(folderName(namedDir, namedWalked), namedName);
+                danglingLink_ = joinPath(folderName(namedDir, namedWalked), namedName);
             } else {
                 ::close(namedDir);
                 if (refused) {
@@ -204,7 +202,7 @@ bool PathWalk::walk(const std::string& path) {
             }
             ::close(dir);
             dir = up;
-            walked = joinName(walked, "..");
+            walked = joinPath(walked, "..");
             continue;
         }
         struct stat info {};
@@ -256,7 +254,7 @@ bool PathWalk::walk(const std::string& path) {
             if (++links > kMaxLinks) {
                 return stop(ELOOP);
             }
-            lastLink = joinName(folderName(dir, walked), part);
+            lastLink = joinPath(folderName(dir, walked), part);
             if (!mayFollow(info.st_uid, user_) && !refused) {
                 refuse(lastLink, info);
                 refused = true;
@@ -291,7 +289,7 @@ bool PathWalk::walk(const std::string& path) {
             }
             ::close(dir);
             dir = next;
-            walked = joinName(walked, part);
+            walked = joinPath(walked, part);
             continue;
         }
         if (namedDir >= 0) {
@@ -312,7 +310,7 @@ bool PathWalk::walk(const std::string& path) {
             if (!mayWriteInto(info.st_uid, folderInfo.st_uid, folderInfo.st_mode, user_)) {
                 const std::string folder = folderName(dir, walked);
                 ::close(dir);
-                refuseNode(folder, joinName(folder, part), info, folderInfo);
+                refuseNode(folder, joinPath(folder, part), info, folderInfo);
                 return fail(Stop::Link, EACCES);
             }
         }
