@@ -14,6 +14,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/Text.h"
+
 namespace tess {
 
 namespace {
@@ -308,7 +310,7 @@ Status AtomicFile::checkReplaceable(const struct stat& entry) {
     }
     std::array<char, 8> mode{};
     std::snprintf(mode.data(), mode.size(), "%04o", folder.st_mode & 07777);
-    const std::string name = folder_.ends_with('/') ? folder_ + target_ : folder_ + "/" + target_;
+    const std::string name = joinPath(folder_, target_);
     discard();
     failedStep_ = S_ISLNK(entry.st_mode) ? Step::Link : Step::ReadOnly;
     failedErrno_ = EPERM;
@@ -318,6 +320,14 @@ Status AtomicFile::checkReplaceable(const struct stat& entry) {
                                        PathWalk::userName(entry.st_uid) + ") and stands in \"" +
                                        folder_ + "\", a folder with the sticky bit (mode " +
                                        mode.data() + "), where only its owner may replace it"};
+}
+
+Error AtomicFile::changed() {
+    failedStep_ = Step::Changed;
+    failedErrno_ = EAGAIN;
+    return Error{errc::Generic, "Cannot write \"" + path_ +
+                                    "\": it changed while it was being saved, so nothing was "
+                                    "written into it"};
 }
 
 // The node is opened again by its name, so it must prove to be the one the walk judged: another
@@ -331,6 +341,10 @@ Status AtomicFile::openSpecial(const struct stat& judged) {
     if (fd_ < 0) {
         const int err = errno;
         discard();
+        // A link, refused by O_NOFOLLOW, has taken the name of the node the walk judged.
+        if (err == ELOOP && !followNamed_) {
+            return changed();
+        }
         if (err == ENXIO && S_ISFIFO(judged.st_mode)) {
             failedStep_ = Step::Open;
             failedErrno_ = err;
@@ -343,11 +357,7 @@ Status AtomicFile::openSpecial(const struct stat& judged) {
     if (::fstat(fd_, &opened) != 0 || opened.st_dev != judged.st_dev ||
         opened.st_ino != judged.st_ino || (opened.st_mode & S_IFMT) != (judged.st_mode & S_IFMT)) {
         discard();
-        failedStep_ = Step::Changed;
-        failedErrno_ = EAGAIN;
-        return Error{errc::Generic, "Cannot write \"" + path_ +
-                                        "\": it changed while it was being saved, so nothing "
-                                        "was written into it"};
+        return changed();
     }
     kind_ = Kind::Special;
     (void)::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);

@@ -1,7 +1,9 @@
 #include "platform/PathWalk.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pwd.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,13 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Text.h"
+
 namespace tess {
 
 namespace {
-
-std::string joinName(const std::string& folder, const std::string& name) {
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
 
 // The name the system gives the folder open at `dirFd`; `walked` (the way it was reached) where
 // the system tells none.
@@ -154,12 +154,15 @@ bool PathWalk::walk(const std::string& path) {
     // failure the new file would have met.
     const auto stop = [&](int err, bool missing = false) -> bool {
         if (namedDir >= 0) {
-            ::close(dir);
             // A descriptor's entry in /proc (/dev/stdout, /dev/fd/N) reads as "pipe:[N]", no
             // path, yet the system reaches the pipe, socket or device behind it: that is written
-            // into as any such node is, never replaced by a file.
+            // into as any such node is, never replaced by a file. Only there: anywhere else
+            // whatever the system reaches now was put there since the look and is not judged.
+            struct statfs where {};
+            const bool inProc = ::fstatfs(dir, &where) == 0 && where.f_type == PROC_SUPER_MAGIC;
+            ::close(dir);
             struct stat reached {};
-            if (::fstatat(namedDir, namedName.c_str(), &reached, 0) == 0 &&
+            if (inProc && ::fstatat(namedDir, namedName.c_str(), &reached, 0) == 0 &&
                 !S_ISREG(reached.st_mode)) {
                 if (refused) {
                     ::close(namedDir);
@@ -170,7 +173,7 @@ bool PathWalk::walk(const std::string& path) {
                 systemFollows_ = true;
             } else if (missing) {
                 exists_ = false;
-                danglingLink_ = joinName(folderName(namedDir, namedWalked), namedName);
+                danglingLink_ = joinPath(folderName(namedDir, namedWalked), namedName);
             } else {
                 ::close(namedDir);
                 if (refused) {
@@ -199,12 +202,15 @@ bool PathWalk::walk(const std::string& path) {
             }
             ::close(dir);
             dir = up;
-            walked = joinName(walked, "..");
+            walked = joinPath(walked, "..");
             continue;
         }
         struct stat info {};
         if (::fstatat(dir, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             const int err = errno;
+            if (afterLook_) {
+                afterLook_(part);
+            }
             if (last && err == ENOENT && namedDir < 0) {
                 exists_ = false;
                 return finish(dir, walked, part);
@@ -248,7 +254,7 @@ bool PathWalk::walk(const std::string& path) {
             if (++links > kMaxLinks) {
                 return stop(ELOOP);
             }
-            lastLink = joinName(folderName(dir, walked), part);
+            lastLink = joinPath(folderName(dir, walked), part);
             if (!mayFollow(info.st_uid, user_) && !refused) {
                 refuse(lastLink, info);
                 refused = true;
@@ -283,7 +289,7 @@ bool PathWalk::walk(const std::string& path) {
             }
             ::close(dir);
             dir = next;
-            walked = joinName(walked, part);
+            walked = joinPath(walked, part);
             continue;
         }
         if (namedDir >= 0) {
@@ -304,7 +310,7 @@ bool PathWalk::walk(const std::string& path) {
             if (!mayWriteInto(info.st_uid, folderInfo.st_uid, folderInfo.st_mode, user_)) {
                 const std::string folder = folderName(dir, walked);
                 ::close(dir);
-                refuseNode(folder, joinName(folder, part), info, folderInfo);
+                refuseNode(folder, joinPath(folder, part), info, folderInfo);
                 return fail(Stop::Link, EACCES);
             }
         }

@@ -860,8 +860,9 @@ TEST(AtomicFile, AStrangersPipeIsRefusedBeforeAnythingIsWrittenUnlessRootsFolder
 }
 
 // Another user who may change the folder puts another of the user's files (a second name of
-// keep.txt) at the name of the pipe or socket the walk judged, before the writer opens it: that
-// file is neither cut nor written, and the save is refused.
+// keep.txt, or the user's own link to it) at the name of the pipe or socket the walk judged,
+// before the writer opens it: that file is neither cut nor written, and the save is refused as
+// changed.
 TEST(AtomicFile, ANodeSwappedForAFileAfterTheWalkIsNeitherCutNorWritten) {
     struct Case {
         const char* what;
@@ -886,32 +887,38 @@ TEST(AtomicFile, ANodeSwappedForAFileAfterTheWalkIsNeitherCutNorWritten) {
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder dir("tess-atomic");
-        const std::string path = dir.file("out.html");
-        const std::string keep = dir.file("keep.txt");
-        writeFileContents(keep, "keep");
-        ASSERT_EQ(::link(keep.c_str(), dir.file("notes.txt").c_str()), 0);
-        const int held = c.make(path);
-        ASSERT_GE(held, 0);
-        AtomicFile file;
-        file.setAfterWalk(
-            [&] { ASSERT_EQ(::rename(dir.file("notes.txt").c_str(), path.c_str()), 0); });
-        Status status = file.open(path);
-        if (status.ok()) {
-            status = file.write("page");
+        for (const bool link : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (link ? ", a link put in its place" : ""));
+            TempFolder dir("tess-atomic");
+            const std::string path = dir.file("out.html");
+            const std::string keep = dir.file("keep.txt");
+            writeFileContents(keep, "keep");
+            if (link) {
+                fs::create_symlink(keep, dir.file("notes.txt"));
+            } else {
+                ASSERT_EQ(::link(keep.c_str(), dir.file("notes.txt").c_str()), 0);
+            }
+            const int held = c.make(path);
+            ASSERT_GE(held, 0);
+            AtomicFile file;
+            file.setAfterWalk(
+                [&] { ASSERT_EQ(::rename(dir.file("notes.txt").c_str(), path.c_str()), 0); });
+            Status status = file.open(path);
+            if (status.ok()) {
+                status = file.write("page");
+            }
+            if (status.ok()) {
+                status = file.commit();
+            }
+            ::close(held);
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(file.failedStep(), Step::Changed);
+            EXPECT_EQ(status.error().reason, "Cannot write \"" + path +
+                                                 "\": it changed while it was being saved, so "
+                                                 "nothing was written into it");
+            EXPECT_EQ(readFileContents(keep), "keep");
+            EXPECT_EQ(dir.names(), (std::vector<std::string>{"keep.txt", "out.html"}));
         }
-        if (status.ok()) {
-            status = file.commit();
-        }
-        ::close(held);
-        ASSERT_FALSE(status.ok());
-        EXPECT_EQ(file.failedStep(), Step::Changed);
-        EXPECT_EQ(status.error().reason, "Cannot write \"" + path +
-                                             "\": it changed while it was being saved, so "
-                                             "nothing was written into it");
-        EXPECT_EQ(readFileContents(keep), "keep");
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"keep.txt", "out.html"}));
     }
 }
 

@@ -249,5 +249,37 @@ TEST(PathWalk, ALinkSwappedAfterItWasLookedAtIsJudgedAsWhatTookItsPlace) {
     }
 }
 
+// The user's own link leads nowhere when the walk looks; another user who may write the folder
+// then puts a pipe of theirs at its target before the place is settled. What the system reaches
+// by the link's name only counts through a descriptor's entry in /proc, so the pipe is neither
+// judged nor written into unseen: the place is the link that led nowhere, as the walk saw it.
+TEST(PathWalk, ANodePutAtAMissingTargetAfterTheLookIsNotTakenUnjudged) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a pipe to another user";
+    }
+    TempFolder dir("tess-walk");
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string link = shared + "/page.html";
+    fs::create_symlink("trap", link);
+    PathWalk walk(::geteuid());
+    bool planted = false;
+    walk.setAfterLook([&](const std::string& part) {
+        if (part == "trap" && !planted) {
+            planted = true;
+            const std::string trap = shared + "/trap";
+            ASSERT_EQ(::mkfifo(trap.c_str(), 0666), 0);
+            ASSERT_EQ(::lchown(trap.c_str(), 65534, 65534), 0);
+        }
+    });
+    ASSERT_TRUE(walk.walk(link));
+    EXPECT_TRUE(planted);
+    EXPECT_FALSE(walk.exists());
+    EXPECT_FALSE(walk.systemFollows());
+    EXPECT_EQ(walk.name(), "page.html");
+    EXPECT_EQ(walk.danglingLink(), fs::canonical(shared).string() + "/page.html");
+}
+
 }  // namespace
 }  // namespace tess

@@ -85,7 +85,9 @@ std::string onExFat(const std::string& folder, const std::function<std::string()
               "uid=" + std::to_string(uid) + ",gid=" + std::to_string(gid), device, folder})) {
         told = "skip: mount.exfat-fuse could not mount an exFAT image";
     } else {
-        told = body();
+        // In a child of its own, so that a body that crashes still leaves the clean-up below to
+        // end the file system's daemon and free the loop device.
+        told = inChild(body);
         // The file system's daemon ends with the mount.
         if (::umount2(folder.c_str(), 0) != 0) {
             (void)::umount2(folder.c_str(), MNT_DETACH);

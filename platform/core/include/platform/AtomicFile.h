@@ -128,6 +128,7 @@ class AtomicFile {
 
     Error fail(Step step, int err);
     Error failAtLink(Step step, int err);
+    Error changed();
     Status resolve(const std::string& path, struct stat& entry, bool& exists);
     Status openSpecial(const struct stat& judged);
     Status checkReplaceable(const struct stat& entry);

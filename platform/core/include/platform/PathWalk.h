@@ -52,8 +52,8 @@ class PathWalk {
     PathWalk& operator=(const PathWalk&) = delete;
     ~PathWalk();
 
-    // For tests: runs after each part of the path is looked at and before it is used, where
-    // another process could change the folders.
+    // For tests: runs after each part of the path is looked at (whether something was there or
+    // not) and before it is used, where another process could change the folders.
     void setAfterLook(std::function<void(const std::string& part)> hook) {
         afterLook_ = std::move(hook);
     }
@@ -68,7 +68,7 @@ class PathWalk {
 
     // The place: the folder's descriptor (the walk's until taken), its name as the system tells it,
     // and the name in it, which is the named file's own link where only the system can follow it
-    // (systemFollows()).
+    // (systemFollows(): through a descriptor's entry in /proc, as /dev/stdout leads to a pipe).
     int takeFolder();
     const std::string& folder() const { return folder_; }
     const std::string& name() const { return name_; }
