@@ -158,6 +158,22 @@ TEST_F(KeyboardFocus, TheFocusComesBackAfterEachWindowTheConverterOpens) {
              QCoreApplication::processEvents();
              press(Qt::Key_Escape);
          }},
+        // The window is modeless: the control the user last had in the main window gets the
+        // focus back, not the one that had it when the window opened.
+        {"Effect Selection, Escape after a turn in the main window", 0, w->Command10,
+         [&] {
+             w->Command9->setFocus(Qt::TabFocusReason);
+             w->mnuImgEfx->trigger();
+             QCoreApplication::processEvents();
+             frmFX* fx = w->loadedEffectsDialog();
+             ASSERT_NE(fx, nullptr);
+             QApplication::setActiveWindow(w.get());
+             w->Command10->setFocus(Qt::TabFocusReason);
+             QCoreApplication::processEvents();
+             QApplication::setActiveWindow(fx);
+             QCoreApplication::processEvents();
+             press(Qt::Key_Escape);
+         }},
         {"Custom Resize", 0, w->Command10,
          [&] {
              inModal([](QWidget&) { press(Qt::Key_Escape); });
