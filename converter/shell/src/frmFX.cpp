@@ -13,6 +13,7 @@
 #include "effects/WaitSeconds.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DesignFont.h"
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/QtText.h"
 #include "shell/EffectsBanner.h"
 #include "shell/Hourglass.h"
@@ -70,12 +71,6 @@ frmFX::frmFX(frmMain& main, Services& services, ConverterState& state)
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 
     Form_Load();
-}
-
-frmFX::~frmFX() {
-    // Destroyed unloaded, or with the main window, whose controls are going away too.
-    if (focus_)
-        focus_->forget();
 }
 
 void frmFX::Form_Load() {
@@ -186,19 +181,14 @@ void frmFX::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void frmFX::showEvent(QShowEvent* event) {
-    if (!focus_)
-        focus_.emplace();
-    QDialog::showEvent(event);
-}
-
 void frmFX::unload() {
     if (unloaded_)
         return;
     unloaded_ = true;
     hide();
-    if (focus_)
-        focus_->restore();
+    // The window is modeless: the main window's own focus control is where the user last was
+    // there, also after a turn in it while this window was open.
+    qt::FocusReturn(&main_).restore();
     deleteLater();
 }
 

@@ -16,6 +16,7 @@
 
 #include "ShellFixture.h"
 #include "platform/Bmp.h"
+#include "platform/qt/testing/WindowActivation.h"
 #include "platform/testing/Pictures.h"
 #include "projects/GraphicsLibrary.h"
 #include "projects/qt/frmGFXLib.h"
@@ -35,13 +36,6 @@ class KeyboardFocus : public MainWindowFixture {
         pump.setOnDoEvents([this] { clock.advance(100); });
     }
 
-    // Shown and active, as the desktop leaves the window the user works in.
-    bool activate() {
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QCoreApplication::processEvents();
-        return w->isActiveWindow();
-    }
     void focusOn(int tab, QWidget* control) {
         w->SSTab1->setCurrentIndex(tab);
         control->setFocus(Qt::TabFocusReason);
@@ -71,7 +65,7 @@ class KeyboardFocus : public MainWindowFixture {
 };
 
 TEST_F(KeyboardFocus, APanelOverTheTabsKeepsTheCoveredControlsOutOfTheTabChain) {
-    if (!activate())
+    if (!qt::testing::shownActive(*w))
         GTEST_SKIP() << "the platform gives no window activation";
     struct Case {
         const char* name;
@@ -121,7 +115,7 @@ TEST_F(KeyboardFocus, APanelOverTheTabsKeepsTheCoveredControlsOutOfTheTabChain) 
 }
 
 TEST_F(KeyboardFocus, TheFocusComesBackAfterEachWindowTheConverterOpens) {
-    if (!activate())
+    if (!qt::testing::shownActive(*w))
         GTEST_SKIP() << "the platform gives no window activation";
     struct Case {
         const char* name;
@@ -161,6 +155,22 @@ TEST_F(KeyboardFocus, TheFocusComesBackAfterEachWindowTheConverterOpens) {
         {"Effect Selection, Escape", 0, w->Command9,
          [&] {
              w->mnuImgEfx->trigger();
+             QCoreApplication::processEvents();
+             press(Qt::Key_Escape);
+         }},
+        // The window is modeless: the control the user last had in the main window gets the
+        // focus back, not the one that had it when the window opened.
+        {"Effect Selection, Escape after a turn in the main window", 0, w->Command10,
+         [&] {
+             w->Command9->setFocus(Qt::TabFocusReason);
+             w->mnuImgEfx->trigger();
+             QCoreApplication::processEvents();
+             frmFX* fx = w->loadedEffectsDialog();
+             ASSERT_NE(fx, nullptr);
+             QApplication::setActiveWindow(w.get());
+             w->Command10->setFocus(Qt::TabFocusReason);
+             QCoreApplication::processEvents();
+             QApplication::setActiveWindow(fx);
              QCoreApplication::processEvents();
              press(Qt::Key_Escape);
          }},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ExplorerFixture.h"
+#include "platform/qt/testing/WindowActivation.h"
 
 // Where the keyboard user's focus is after the explorer's own dialogs: on the control that had it,
 // so the next Tab goes on from there. (The colour, folder and message dialogs are the dialogs
@@ -52,10 +53,7 @@ class KeyboardFocus : public ExplorerFixture {
 
 TEST_F(KeyboardFocus, TheFocusComesBackAfterTheTitleAndFontSizeDialogs) {
     auto w = openOnPages();
-    w->show();
-    w->activateWindow();
-    QCoreApplication::processEvents();
-    if (!w->isActiveWindow())
+    if (!qt::testing::shownActive(*w))
         GTEST_SKIP() << "the platform gives no window activation";
     struct Case {
         const char* name;

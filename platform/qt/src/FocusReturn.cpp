@@ -4,7 +4,19 @@
 
 namespace tess::qt {
 
-FocusReturn::FocusReturn(QWidget* window) : wasInFront_(QApplication::activeWindow() != nullptr) {
+namespace {
+
+// Whether the desktop last gave the keyboard to a window of the program. Unlike the active window,
+// it stays so while a dialog just closed has taken the active window with it and no other window
+// of the program has been activated yet; it turns only when the desktop reports that another
+// program has the keyboard.
+bool programInFront() {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+}  // namespace
+
+FocusReturn::FocusReturn(QWidget* window) : wasInFront_(programInFront()) {
     QWidget* control = QApplication::focusWidget();
     if (!control) {
         if (!window)
@@ -27,7 +39,8 @@ void FocusReturn::restore() {
     // A modal window still up keeps the activation; the focus then waits in this window.
     QWidget* window = control->window();
     QWidget* modal = QApplication::activeModalWidget();
-    if (wasInFront_ && QApplication::activeWindow() != window && (!modal || modal == window))
+    if (wasInFront_ && programInFront() && QApplication::activeWindow() != window &&
+        (!modal || modal == window))
         window->activateWindow();
     control->setFocus(Qt::OtherFocusReason);
 }

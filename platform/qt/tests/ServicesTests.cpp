@@ -597,5 +597,40 @@ TEST(QtDialogs, EveryDialogGivesTheFocusBackToTheControlThatHadIt) {
     }
 }
 
+// A question asked as soon as a dialog has closed (the explorer asks before it takes the folder
+// chosen) comes while the closed dialog has taken the program's active window with it and the
+// window's own activation is still on its way: the window is active again after the question too.
+TEST(QtDialogs, AQuestionRightAfterADialogGivesTheFocusBackToo) {
+    QTemporaryDir dir;
+    for (const auto& [askName, ask] : everyDialog(dir)) {
+        SCOPED_TRACE(askName);
+        QMainWindow window;
+        new QLineEdit(&window);
+        auto* second = new QLineEdit(&window);
+        second->move(0, 40);
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &window);
+        second->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), second);
+        // Escape closes each dialog as it comes up.
+        QTimer escape;
+        QObject::connect(&escape, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        escape.start(0);
+        QtDialogs dialogs;
+        ask(dialogs);
+        dialogs.msgBox("Are you sure?", mb::YesNo | mb::Question, "Are you sure?");
+        escape.stop();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+        EXPECT_EQ(QApplication::focusWidget(), second);
+    }
+}
+
 }  // namespace
 }  // namespace tess::qt

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <optional>
 
 #include "platform/Picture.h"
 #include "platform/Services.h"
-#include "platform/qt/FocusReturn.h"
 #include "platform/qt/PictureBoxWidget.h"
 #include "shell/ConverterState.h"
 
@@ -21,8 +19,8 @@ class frmMain;
 // working picture as it is selected, and OK to have the main window apply the selected one. It is
 // modeless and owned by the main window, which creates it on first use ("Image Effects...") and
 // fills its thumbnail; OK, Cancel and the close box unload it, and the next use creates it afresh
-// with no selection and OK disabled. The control that had the focus when it was shown gets it back
-// when it unloads.
+// with no selection and OK disabled. Its unload gives the focus back to the main window's control
+// that had it last.
 class frmFX : public QDialog {
     Q_OBJECT
   public:
@@ -31,7 +29,6 @@ class frmFX : public QDialog {
     static constexpr int kClientHeight = 292;
 
     frmFX(frmMain& main, Services& services, ConverterState& state);
-    ~frmFX() override;
 
     void Form_Load();
     // A selection: the clean thumbnail back into the preview, OK enabled, the entry's preview.
@@ -69,7 +66,6 @@ class frmFX : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
   private:
     // The selected list index, or -1.
@@ -84,8 +80,6 @@ class frmFX : public QDialog {
     int chosen_ = -1;
     bool applying_ = false;
     bool unloaded_ = false;
-    // Taken when the dialog is first shown; given back by the unload only.
-    std::optional<qt::FocusReturn> focus_;
 };
 
 }  // namespace tess

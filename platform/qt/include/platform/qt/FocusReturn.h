@@ -14,8 +14,9 @@ namespace tess::qt {
 // active window) gives the focus when it is activated, which Qt keeps while the window is not
 // active, as it is for a moment after another window closed. Given back by restore() or when
 // destroyed, only while the control still exists, is visible and is enabled; its window is
-// activated again only where the program was in front when the control was taken, so that a
-// program the user has turned away from does not come forward by itself.
+// activated again only where the program was in front both when the control was taken and when it
+// is given back, so that a program the user has turned away from (during a long progress window,
+// say) does not come forward by itself.
 class FocusReturn {
   public:
     explicit FocusReturn(QWidget* window = nullptr);
