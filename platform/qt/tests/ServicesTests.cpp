@@ -567,6 +567,20 @@ TEST(QtDialogs, EveryDialogIsCentredOnTheWindowThatAsks) {
     }
 }
 
+// Shows `window` active with two boxes, the second of them holding the focus.
+void focusTheSecondBox(QWidget& window, QLineEdit*& second) {
+    new QLineEdit(&window);
+    second = new QLineEdit(&window);
+    second->move(0, 40);
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    second->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), second);
+}
+
 // Closed with Escape or a button, each dialog leaves its window active with the focus back on the
 // control that had it: the next Tab goes on from there, not from the window's first control.
 TEST(QtDialogs, EveryDialogGivesTheFocusBackToTheControlThatHadIt) {
@@ -574,16 +588,8 @@ TEST(QtDialogs, EveryDialogGivesTheFocusBackToTheControlThatHadIt) {
     for (const auto& [askName, ask] : everyDialog(dir)) {
         SCOPED_TRACE(askName);
         QWidget window;
-        new QLineEdit(&window);
-        auto* second = new QLineEdit(&window);
-        second->move(0, 40);
-        window.show();
-        window.activateWindow();
-        QApplication::processEvents();
-        ASSERT_EQ(QApplication::activeWindow(), &window);
-        second->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), second);
+        QLineEdit* second = nullptr;
+        ASSERT_NO_FATAL_FAILURE(focusTheSecondBox(window, second));
         QTimer::singleShot(0, qApp, [] {
             QWidget* dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
@@ -605,16 +611,8 @@ TEST(QtDialogs, AQuestionRightAfterADialogGivesTheFocusBackToo) {
     for (const auto& [askName, ask] : everyDialog(dir)) {
         SCOPED_TRACE(askName);
         QMainWindow window;
-        new QLineEdit(&window);
-        auto* second = new QLineEdit(&window);
-        second->move(0, 40);
-        window.show();
-        window.activateWindow();
-        QApplication::processEvents();
-        ASSERT_EQ(QApplication::activeWindow(), &window);
-        second->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), second);
+        QLineEdit* second = nullptr;
+        ASSERT_NO_FATAL_FAILURE(focusTheSecondBox(window, second));
         // Escape closes each dialog as it comes up.
         QTimer escape;
         QObject::connect(&escape, &QTimer::timeout, [] {
