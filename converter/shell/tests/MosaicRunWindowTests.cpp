@@ -466,6 +466,79 @@ TEST_F(MosaicRunWindow, TheCustomTextKeepsTheLineEndsItsFileCameWith) {
     EXPECT_EQ(dialogs.msgBoxes().size(), 3u);
 }
 
+// A text file from a Linux editor is UTF-8, one from the Windows program Windows-1252. By the
+// Browse button, the menu or a drop, the page gets what typing the file's characters into the box
+// gives: each character the page's code page lacks becomes "?" there as typed.
+TEST_F(MosaicRunWindow, ACustomTextFileMakesThePageOfTheSameCharactersTyped) {
+    usePicture(Picture(8, 1, 0x808080));
+    w->Text2->setText(QString::fromStdString(outPath()));
+    w->selectComboIndex(w->Combo2, 0);
+    w->Combo3->setCurrentIndex(0);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* typed;
+        const char* cells;  // the page's one row, in Windows-1252
+    };
+    const char* greeting =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e aus K\xC3\xB6ln";
+    const char* greetingCells =
+        "Gr\xFC\xDF"
+        "e+aus+K\xF6ln++";
+    const Case cases[] = {
+        {"UTF-8", greeting, greeting, greetingCells},
+        {"Windows-1252",
+         "Gr\xFC\xDF"
+         "e aus K\xF6ln",
+         greeting, greetingCells},
+        {"UTF-8 with a byte-order mark", std::string("\xEF\xBB\xBF") + greeting, greeting,
+         greetingCells},
+        {"outside Windows-1252", "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+         "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "\x80+?+??++\x80+?+??++"},
+    };
+    enum class Way { Browse, Menu, Drop };
+    const std::string txt = out + "/custom.txt";
+    for (const Case& c : cases) {
+        w->Text3->setText("");
+        // A key a character, as a keyboard with these letters types them.
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(w->Text3, &key);
+        }
+        ASSERT_EQ(w->Text3->text(), QString::fromUtf8(c.typed)) << c.name;
+        press();
+        const std::string typed = page();
+        EXPECT_NE(typed.find(std::string("\">") + c.cells + "\r\n"), std::string::npos)
+            << c.name << ": " << typed;
+        std::ofstream(txt, std::ios::binary) << c.bytes;
+        for (Way way : {Way::Browse, Way::Menu, Way::Drop}) {
+            const std::string trace =
+                std::string(c.name) + " way " + std::to_string(static_cast<int>(way));
+            w->Text3->setText("other");
+            switch (way) {
+                case Way::Browse:
+                    dialogs.answerOpen(txt);
+                    w->Command4->click();
+                    break;
+                case Way::Menu:
+                    dialogs.answerOpen(txt);
+                    w->mnuLoadText->trigger();
+                    break;
+                case Way::Drop:
+                    dialogs.answerMsgBox(mb::Yes);
+                    w->Text3_OLEDragDrop({txt});
+                    break;
+            }
+            EXPECT_EQ(w->Text3->text(), QString::fromUtf8(c.typed)) << trace;
+            press();
+            EXPECT_EQ(page(), typed) << trace;
+        }
+    }
+    EXPECT_EQ(dialogs.opens().size(), 8u);
+    EXPECT_EQ(dialogs.msgBoxes().size(), 4u);
+}
+
 // Two lines pasted from another program, whatever their line end, make the page of the same two
 // lines typed.
 TEST_F(MosaicRunWindow, LinesPastedMakeThePageOfTheSameLinesTyped) {

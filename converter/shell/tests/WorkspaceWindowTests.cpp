@@ -538,6 +538,9 @@ TEST_F(WorkspaceWindow, TextDropsFillTheCustomText) {
     const std::string rich = write("pattern.rtf",
                                    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par "
                                    "W\\'f6rld}");
+    const std::string editor = write("editor.txt",
+                                     "Gr\xC3\xBC\xC3\x9F"
+                                     "e aus K\xC3\xB6ln\n");
     const std::string missing = pictures + "/gone.txt";
     struct Case {
         std::string path;
@@ -545,6 +548,9 @@ TEST_F(WorkspaceWindow, TextDropsFillTheCustomText) {
     };
     const Case cases[] = {
         {readme, "first line\r\nsecond \u00BD line"},
+        {editor,
+         "Gr\u00FC\u00DF"
+         "e aus K\u00F6ln\n"},
         {rich, "Hello\r\nW\u00F6rld"},
         {missing, "Error loading " + missing},
     };
@@ -592,6 +598,15 @@ TEST_F(WorkspaceWindow, DesktopDropsReachEveryTargetAndNeverBecomeText) {
     dialogs.answerMsgBox(mb::Yes);
     EXPECT_TRUE(dropOn(w->Text3->viewport(), {txt}));
     EXPECT_EQ(w->Text3->text(), "dropped words");
+
+    // A file from a Linux editor is UTF-8.
+    const std::string editor = write("editor.txt",
+                                     "Gr\xC3\xBC\xC3\x9F"
+                                     "e aus K\xC3\xB6ln");
+    dialogs.answerMsgBox(mb::Yes);
+    EXPECT_TRUE(dropOn(w->Text3->viewport(), {editor}));
+    EXPECT_EQ(w->Text3->text(), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                  "e aus K\xC3\xB6ln"));
 }
 
 TEST_F(WorkspaceWindow, CopyThenPasteThenUndo) {

@@ -178,12 +178,7 @@ TextFileLoad loadTextFile(const std::string& path) {
         if (read->bytes.size() > kMaxCustomTextBytes) {
             return {false, {}, customTextTooLargeMessage(path, read->length)};
         }
-        for (std::string& piece : read->bytes.pieces()) {
-            // Plain ASCII reads the same in UTF-8.
-            if (!isAscii(piece)) {
-                piece = cp1252::toUtf8(piece);
-            }
-        }
+        plainTextFileToUtf8(read->bytes);
         return {true, std::move(read->bytes), {}};
     } catch (const std::bad_alloc&) {
         return {false, {}, customTextMemoryMessage(path)};

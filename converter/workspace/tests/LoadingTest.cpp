@@ -66,7 +66,8 @@ TEST(LoadPictureTest, OtherFailuresNameTheFileAndItsReason) {
     }
 }
 
-TEST(LoadTextFileTest, PlainTextIsWindows1252AndRichTextIsReduced) {
+// A text file from a Linux editor is UTF-8, one from the Windows program is Windows-1252.
+TEST(LoadTextFileTest, PlainTextIsUtf8OrWindows1252AndRichTextIsReduced) {
     TempFolder folder;
     struct Case {
         const char* name;
@@ -77,6 +78,30 @@ TEST(LoadTextFileTest, PlainTextIsWindows1252AndRichTextIsReduced) {
         {"README.TXT",
          "caf\xE9 \x80 line\r\nnext",
          {true, "caf\xC3\xA9 \xE2\x82\xAC line\r\nnext", {}}},
+        {"editor.txt",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e aus K\xC3\xB6ln\n",
+         {true,
+          "Gr\xC3\xBC\xC3\x9F"
+          "e aus K\xC3\xB6ln\n",
+          {}}},
+        {"windows.txt",
+         "Gr\xFC\xDF"
+         "e aus K\xF6ln\r\n",
+         {true,
+          "Gr\xC3\xBC\xC3\x9F"
+          "e aus K\xC3\xB6ln\r\n",
+          {}}},
+        {"marked.txt",
+         "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+         "e",
+         {true,
+          "Gr\xC3\xBC\xC3\x9F"
+          "e",
+          {}}},
+        {"beyond.txt",
+         "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+         {true, "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC", {}}},
         {"empty.txt", "", {true, "", {}}},
         {"notes.text", "{\\rtf1 kept as it is}", {true, "{\\rtf1 kept as it is}", {}}},
         {"Styled.RTF",
@@ -87,6 +112,20 @@ TEST(LoadTextFileTest, PlainTextIsWindows1252AndRichTextIsReduced) {
         const std::string path = folder.write(c.name, c.bytes);
         EXPECT_EQ(loadTextFile(path), c.expected) << c.name;
     }
+}
+
+// The file is read in pieces: a character cut between two of them is still one character, and a
+// Windows byte far into a long file still makes the whole file Windows-1252.
+TEST(LoadTextFileTest, ALongFileIsJudgedAsAWhole) {
+    TempFolder folder;
+    const std::string umlaut = "\xC3\xBC";
+    const std::string lead(kTextPieceBytes - 1, 'a');
+    const std::string utf8 = folder.write("long.txt", lead + umlaut + "b");
+    EXPECT_EQ(loadTextFile(utf8), (TextFileLoad{true, lead + umlaut + "b", {}}));
+
+    const std::string mixed = folder.write("mixed.txt", "\xC3\xBC" + lead + "\xFC");
+    EXPECT_EQ(loadTextFile(mixed),
+              (TextFileLoad{true, "\xC3\x83\xC2\xBC" + lead + "\xC3\xBC", {}}));
 }
 
 TEST(LoadTextFileTest, UnreadableFileGivesTheErrorText) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/ReadFully.h"
@@ -374,6 +375,99 @@ bool isAscii(std::string_view bytes) {
         any |= static_cast<unsigned char>(ch);
     }
     return any < 0x80;
+}
+
+namespace {
+
+// Checks UTF-8 a byte at a time, so that a sequence may be cut between two pieces: shortest
+// forms only, no surrogates, nothing above U+10FFFF, nothing cut short at the end.
+class Utf8Check {
+  public:
+    void take(std::string_view bytes) {
+        for (char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            if (need_ > 0) {
+                if (b < low_ || b > high_) {
+                    bad_ = true;
+                    return;
+                }
+                low_ = 0x80;
+                high_ = 0xBF;
+                --need_;
+            } else if (b >= 0x80 && !lead(b)) {
+                bad_ = true;
+                return;
+            }
+        }
+    }
+    bool failed() const { return bad_; }
+    bool valid() const { return !bad_ && need_ == 0; }
+
+  private:
+    // The continuation bytes a lead byte asks for, and the range of the first one.
+    bool lead(unsigned char b) {
+        if (b >= 0xC2 && b <= 0xDF) {
+            need_ = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need_ = 2;
+            low_ = b == 0xE0 ? 0xA0 : 0x80;   // shorter forms of U+0000-U+07FF
+            high_ = b == 0xED ? 0x9F : 0xBF;  // surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need_ = 3;
+            low_ = b == 0xF0 ? 0x90 : 0x80;   // shorter forms of U+0000-U+FFFF
+            high_ = b == 0xF4 ? 0x8F : 0xBF;  // above U+10FFFF
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    int need_ = 0;
+    unsigned char low_ = 0x80;
+    unsigned char high_ = 0xBF;
+    bool bad_ = false;
+};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void dropByteOrderMark(std::vector<std::string>& pieces) {
+    std::string head;
+    for (std::size_t i = 0; i < pieces.size() && head.size() < kByteOrderMark.size(); ++i) {
+        head += std::string_view(pieces[i]).substr(0, kByteOrderMark.size() - head.size());
+    }
+    if (!head.starts_with(kByteOrderMark)) {
+        return;
+    }
+    std::size_t left = kByteOrderMark.size();
+    for (std::string& piece : pieces) {
+        const std::size_t cut = std::min(left, piece.size());
+        piece.erase(0, cut);
+        left -= cut;
+        if (left == 0) {
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void plainTextFileToUtf8(TextPieces& bytes) {
+    Utf8Check check;
+    for (const std::string& piece : bytes.pieces()) {
+        check.take(piece);
+        if (check.failed()) {
+            break;
+        }
+    }
+    if (check.valid()) {
+        dropByteOrderMark(bytes.pieces());
+        return;
+    }
+    for (std::string& piece : bytes.pieces()) {
+        if (!isAscii(piece)) {
+            piece = cp1252::toUtf8(piece);
+        }
+    }
 }
 
 std::string joinPath(std::string_view folder, std::string_view name) {

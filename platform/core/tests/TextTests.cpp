@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/Text.h"
 #include "platform/testing/FileSizeLimit.h"
@@ -120,6 +121,76 @@ TEST(Utf8, EncodesImpossibleCodePointsAsReplacement) {
 TEST(Utf8, LengthCountsCharacters) {
     EXPECT_EQ(utf8::length(""), 0u);
     EXPECT_EQ(utf8::length("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), 4u);
+}
+
+// ---- Plain-text files loaded as custom text ---------------------------------------------------
+
+// "Grüße aus Köln" as a Linux editor writes it and as the Windows program's files hold it.
+constexpr const char* kGreetingUtf8 =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e aus K\xC3\xB6ln";
+constexpr const char* kGreeting1252 =
+    "Gr\xFC\xDF"
+    "e aus K\xF6ln";
+
+TEST(PlainTextFile, ValidUtf8ReadsAsUtf8AndAnythingElseAsWindows1252) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::string text;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string mojibake = "Gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8";  // "GrÃ¼ÃŸ"
+    const Case cases[] = {
+        {"UTF-8", {kGreetingUtf8}, kGreetingUtf8},
+        {"Windows-1252", {kGreeting1252}, kGreetingUtf8},
+        {"plain ASCII", {"plain\r\ntext"}, "plain\r\ntext"},
+        {"empty", {}, ""},
+        {"outside Windows-1252",
+         {"\xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC"},
+         "\xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC"},
+        {"beyond the basic plane", {"\xF0\x9F\x98\x80"}, "\xF0\x9F\x98\x80"},
+        {"a byte-order mark is dropped", {bom + kGreetingUtf8}, kGreetingUtf8},
+        {"a byte-order mark alone", {bom}, ""},
+        {"only the first byte-order mark", {bom + bom + "x"}, bom + "x"},
+        {"a byte-order mark cut between pieces", {"\xEF", "\xBB", "\xBFx"}, "x"},
+        {"a sequence cut between pieces",
+         {"Gr\xC3", "\xBC\xE6\x97", "\xA5"},
+         "Gr\xC3\xBC\xE6\x97\xA5"},
+        // The file decides as a whole: one Windows byte in a later piece makes every piece so.
+        {"a Windows byte after UTF-8",
+         {"Gr\xC3\xBC\xC3\x9F", " caf\xE9"},
+         mojibake + " caf\xC3\xA9"},
+        {"a byte-order mark before Windows text",
+         {bom + "caf\xE9"},
+         "\xC3\xAF\xC2\xBB\xC2\xBF"
+         "caf\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        TextPieces text{std::vector<std::string>(c.pieces)};
+        plainTextFileToUtf8(text);
+        EXPECT_EQ(text.joined(), c.text) << c.name;
+    }
+}
+
+// Bytes that no UTF-8 encoder writes make the file a Windows-1252 one.
+TEST(PlainTextFile, MalformedUtf8ReadsAsWindows1252) {
+    const char* cases[] = {
+        "lone continuation \x80",
+        "overlong slash \xC0\xAF",
+        "overlong three bytes \xE0\x80\xAF",
+        "surrogate \xED\xA0\x80",
+        "beyond U+10FFFF \xF4\x90\x80\x80",
+        "overlong four bytes \xF0\x80\x80\xAF",
+        "not a lead byte \xFF",
+        "cut at the end \xE2\x82",
+        "cut by ASCII \xC3x",
+    };
+    for (const char* bytes : cases) {
+        TextPieces text{bytes};
+        plainTextFileToUtf8(text);
+        EXPECT_EQ(text.joined(), cp1252::toUtf8(bytes)) << bytes;
+    }
 }
 
 // ---- Files ------------------------------------------------------------------------------------
