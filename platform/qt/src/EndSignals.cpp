@@ -101,13 +101,12 @@ void EndSignals::tryEnd() {
         retry_.start();
         return;
     }
-    if (QThread::currentThread()->loopLevel() == 0) {
+    if (QThread::currentThread()->loopLevel() == 0 || !end_) {
         retry_.start();
         return;
     }
     ended_ = true;
-    if (end_)
-        end_();
+    end_();
 }
 
 bool EndSignals::eventFilter(QObject* watched, QEvent* event) {
