@@ -27,7 +27,7 @@ volatile std::sig_atomic_t handlerPipe = -1;
 extern "C" void onEndSignal(int) {
     const int saved = errno;
     const char byte = 1;
-    // A full pipe already holds a request; nothing else may be done here.
+    // Only calls that are safe in a handler; a full pipe already holds a request.
     [[maybe_unused]] const ssize_t written = ::write(handlerPipe, &byte, 1);
     errno = saved;
 }
