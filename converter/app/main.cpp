@@ -11,6 +11,7 @@
 #include "platform/qt/DesignFont.h"
 #include "platform/qt/DesignPalette.h"
 #include "platform/qt/DesktopServices.h"
+#include "platform/qt/EndSignals.h"
 #include "platform/qt/QtText.h"
 #include "shell/ConverterProgram.h"
 #include "shell/InstanceLock.h"
@@ -18,6 +19,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Taken first: from here on a log-out or Ctrl+C ends the program through its Exit.
+    tess::qt::EndSignals ending;
     // Every window is laid out in pixels for one small font: message boxes, menus and tooltips
     // draw with it too, whatever the desktop's font.
     QApplication::setFont(tess::qt::designFont());
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
 
     tess::ConverterProgram program(services, std::move(arguments));
     program.otherInstanceRunning = otherInstance;
+    ending.setEnd([&program] { program.endSession(); });
     program.start();
     return app.exec();
 }

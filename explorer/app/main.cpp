@@ -6,11 +6,14 @@
 #include "platform/qt/DesignFont.h"
 #include "platform/qt/DesignPalette.h"
 #include "platform/qt/DesktopServices.h"
+#include "platform/qt/EndSignals.h"
 #include "windows/ExplorerState.h"
 #include "windows/frmMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Taken first: from here on a log-out or Ctrl+C ends the program through its Exit.
+    tess::qt::EndSignals ending;
     // The windows are laid out in pixels; one style everywhere keeps every control in its place.
     if (QStyle* style = QStyleFactory::create("Fusion"))
         QApplication::setStyle(style);
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
 
     tess::explorer::ExplorerState state;
     tess::explorer::frmMain window(services, state, commandLine);
+    ending.setEnd([&window] { window.endSession(); });
     window.Form_Load();
     window.show();
     return app.exec();

@@ -1,5 +1,7 @@
 #include "shell/ConverterProgram.h"
 
+#include <QCoreApplication>
+
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
@@ -21,7 +23,25 @@ frmSplash* ConverterProgram::splash() const {
     return splash_.data();
 }
 
+void ConverterProgram::endSession() {
+    if (main_) {
+        main_->endSession();
+        return;
+    }
+    // The splash has handed nothing over yet: no undo copy and no window state of this run.
+    ending_ = true;
+    if (splash_)
+        splash_->hide();
+    if (endProgram) {
+        endProgram();
+    } else {
+        QCoreApplication::exit(0);
+    }
+}
+
 void ConverterProgram::showMain() {
+    if (ending_)
+        return;
     if (!main_) {
         main_ = std::make_unique<frmMain>(services_, state, arguments_);
         if (endProgram)

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -289,6 +290,16 @@ void frmMain::LoadOptions() {
 }
 
 void frmMain::mnuExit_Click() {
+    close();
+}
+
+void frmMain::endSession() {
+    if (effectBusy_ || !isEnabled()) {
+        // What holds the window up ends by itself; there is no event to wait on for it.
+        constexpr int kRetryMs = 20;
+        QTimer::singleShot(kRetryMs, this, [this] { endSession(); });
+        return;
+    }
     close();
 }
 

@@ -836,23 +836,36 @@ TEST_F(MosaicRunWindow, SpeedLogRecordsTheRunAndAFailedLogIsReported) {
     EXPECT_EQ(w->Label6->text(), "Completed!");
 }
 
+// The user's close and the desktop's end (a log-out, a signal) alike.
 TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsCancelledEnd) {
-    goldenOptions(outPath());
-    usePicture(Picture(4, 5, 0xC8C8C8));
-    w->show();
-    onRowEnd(2, [&] {
-        EXPECT_FALSE(w->close());
-        EXPECT_EQ(w->Command2->text(), "Stop!");
-        EXPECT_TRUE(w->isVisible());
-    });
-    pump.setOnYield([&] { EXPECT_EQ(programEnds, 0); });
-    press();
+    const struct {
+        const char* name;
+        std::function<void(frmMain&)> end;
+    } ends[] = {
+        {"close", [](frmMain& m) { EXPECT_FALSE(m.close()); }},
+        {"end of session", [](frmMain& m) { m.endSession(); }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        programEnds = 0;
+        w = openMain();
+        goldenOptions(outPath());
+        usePicture(Picture(4, 5, 0xC8C8C8));
+        w->show();
+        onRowEnd(2, [&] {
+            e.end(*w);
+            EXPECT_EQ(w->Command2->text(), "Stop!");
+            EXPECT_TRUE(w->isVisible());
+        });
+        pump.setOnYield([&] { EXPECT_EQ(programEnds, 0); });
+        press();
 
-    EXPECT_EQ(programEnds, 1);
-    EXPECT_FALSE(w->isVisible());
-    const std::string written = page();
-    EXPECT_EQ(countOf(written, "@@@@@@@@"), 2);
-    EXPECT_NE(written.find("FILE INCOMPLETE!"), std::string::npos);
+        EXPECT_EQ(programEnds, 1);
+        EXPECT_FALSE(w->isVisible());
+        const std::string written = page();
+        EXPECT_EQ(countOf(written, "@@@@@@@@"), 2);
+        EXPECT_NE(written.find("FILE INCOMPLETE!"), std::string::npos);
+    }
 }
 
 TEST_F(MosaicRunWindow, SaveAsDialogChoosesTheOutputPath) {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
 
 #include "ShellFixture.h"
 #include "shell/ConverterProgram.h"
@@ -159,6 +161,55 @@ TEST_F(StartAndShutDown, ClosingWithoutUndoFilesReportsNothing) {
     program->mainWindow()->close();
     EXPECT_EQ(programEnds, 1);
     EXPECT_TRUE(dialogs.msgBoxes().empty());
+}
+
+TEST_F(StartAndShutDown, EndingDuringTheSplashEndsWithoutOpeningTheMainWindow) {
+    touch(inProgram("~tesundo.dat"));
+    auto program = startProgram();
+    frmSplash* splash = program->splash();
+    ASSERT_NE(splash, nullptr);
+    program->endSession();
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(splash->isVisible());
+    // Its timer may come due before the program's loop has ended.
+    splash->Timer1_Timer();
+    EXPECT_EQ(program->mainWindow(), nullptr);
+    // No main window took the pair a crashed run left: it stays for recovery.
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(inProgram("~tesundo.dat"))));
+}
+
+TEST_F(StartAndShutDown, EndingWaitsForWhatHoldsTheWindowUpThenExits) {
+    struct Case {
+        const char* name;
+        std::function<void(frmMain&)> hold;
+        std::function<void(frmMain&)> release;
+    };
+    const Case cases[] = {
+        {"an effect", [](frmMain& m) { EXPECT_TRUE(m.beginEffectWait()); },
+         [](frmMain& m) { m.endEffectWait(); }},
+        // A project load or save disables the window behind the progress window.
+        {"the progress window", [](frmMain& m) { m.setEnabled(false); },
+         [](frmMain& m) { m.setEnabled(true); }},
+    };
+    store("Splash", "0");
+    const QString undo = QString::fromStdString(inProgram("~tesundo.dat"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        touch(inProgram("~tesundo.dat"));
+        programEnds = 0;
+        auto program = startProgram();
+        frmMain* main = program->mainWindow();
+        c.hold(*main);
+        main->endSession();
+        EXPECT_EQ(programEnds, 0);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(QFile::exists(undo));
+        c.release(*main);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return programEnds == 1; }, 30000));
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_FALSE(QFile::exists(undo));
+        EXPECT_TRUE(dialogs.msgBoxes().empty());
+    }
 }
 
 TEST_F(StartAndShutDown, ActivationEventSetsMainActive) {

@@ -420,6 +420,11 @@ void frmMain::mnuExit_Click() {
     close();
 }
 
+void frmMain::endSession() {
+    sessionEnding_ = true;
+    close();
+}
+
 void frmMain::closeEvent(QCloseEvent* event) {
     if (scanRunning()) {
         // The scan is inside one of its turns of the event loop: it is asked to stop, and the
@@ -441,7 +446,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
 bool frmMain::Form_Unload() {
     if (unloaded_)
         return true;
-    if (!confirmDiscard("Closing the explorer now will lose the changes that have not been saved!"))
+    if (!sessionEnding_ &&
+        !confirmDiscard("Closing the explorer now will lose the changes that have not been saved!"))
         return false;
     QHeaderView* header = ListView1->horizontalHeader();
     for (int i = 1; i <= 6; ++i) {

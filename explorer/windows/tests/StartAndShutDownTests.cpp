@@ -189,5 +189,24 @@ TEST_F(StartAndShutDown, ClosingWithUnsavedRowsAsksFirst) {
     EXPECT_EQ(stored("SortKey"), "0");
 }
 
+TEST_F(StartAndShutDown, EndOfSessionWithUnsavedRowsAsksNothingAndStoresTheSettings) {
+    writePage("Image1.html", "One");
+    auto w = openOnPages();
+    onModal = [](QDialog& d) {
+        d.findChild<QLineEdit*>("Text1")->setText("Changed");
+        d.findChild<QPushButton*>("Command1")->click();
+    };
+    w->Command4_Click();
+    ASSERT_TRUE(w->rows().at(0).row.changed());
+    settings.remove("Tessaryn32", "Explorer", "SortKey");
+
+    // A log-out cannot answer: the edits go, as a "Yes" to Exit's question lets them go.
+    w->endSession();
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(dialogs.msgBoxes().empty());
+    EXPECT_EQ(stored("SortKey"), "0");
+}
+
 }  // namespace
 }  // namespace tess::explorer

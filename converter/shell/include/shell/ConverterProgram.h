@@ -24,6 +24,9 @@ class ConverterProgram {
 
     // Creates the splash and runs its load.
     void start();
+    // The desktop ends the program (log-out, shut-down, a signal): the main window ends as its
+    // Exit does; while only the splash is there, the program ends with nothing else to store.
+    void endSession();
 
     // The splash until it hands over; afterwards null (it deletes itself).
     frmSplash* splash() const;
@@ -43,6 +46,7 @@ class ConverterProgram {
     std::vector<std::string> arguments_;
     QPointer<frmSplash> splash_;
     std::unique_ptr<frmMain> main_;
+    bool ending_ = false;
 };
 
 }  // namespace tess

@@ -79,6 +79,11 @@ class frmMain : public QMainWindow {
     void Form_Activate();
     // Shut-down: window state, last effect, undo files; then the program ends.
     void Form_Unload();
+    // The desktop ends the program (log-out, shut-down, a signal): Exit, as soon as the user could
+    // choose it. An effect and the work the progress window stands for (a project load or save,
+    // with this window disabled) are not stopped halfway: the end waits for them. A mosaic run is
+    // cancelled and the window closes once it has stopped, as at a close during the run.
+    void endSession();
     void SplitFX();
     void LoadOptions();
     void mnuExit_Click();

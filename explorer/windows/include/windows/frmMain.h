@@ -61,6 +61,10 @@ class frmMain : public QMainWindow {
     // Stores the settings; false when the user kept unsaved edits by refusing to close.
     bool Form_Unload();
     void mnuExit_Click();
+    // The desktop ends the program (log-out, shut-down, a signal): Exit without its question,
+    // which nobody is there to answer; edits not saved are dropped, as a "Yes" there drops them. A
+    // scan is cancelled and the window closes once it has stopped.
+    void endSession();
     void Check2_Click();
     void LoadChecks();
 
@@ -244,6 +248,7 @@ class frmMain : public QMainWindow {
     std::uint32_t statusPaintTick_ = 0;
     bool closeAfterScan_ = false;
     bool unloaded_ = false;
+    bool sessionEnding_ = false;
     bool selectingInCode_ = false;
     Picture bannerMain_;
     Picture bannerBlue_;

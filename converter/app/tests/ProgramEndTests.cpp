@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QString>
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "platform/qt/IniSettingsStore.h"
+#include "platform/testing/RunningProgram.h"
+#include "platform/testing/TempFolder.h"
+
+// The converter as the desktop runs it, ended by the signals of a log-out, a closed terminal and
+// Ctrl+C: it has to end as its Exit does, not as a crash.
+
+namespace tess {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Safety nets only: a program that works is ready and gone in a fraction of these.
+constexpr auto kReadyLimit = 30s;
+constexpr auto kEndLimit = 30s;
+
+struct EndingSignal {
+    const char* name;
+    int signal;
+};
+
+class ConverterEnd : public ::testing::TestWithParam<EndingSignal> {
+  protected:
+    ConverterEnd()
+        : program(root.makeFolder("program", 0755)),
+          config(root.makeFolder("config", 0700)),
+          temporary(root.makeFolder("tmp", 0700)),
+          settings(QString::fromStdString(config + "/Tessaryn")) {
+        // A copy of its own: the program folder is where the converter keeps its undo pair.
+        std::filesystem::copy_file(TESSARYN_PROGRAM, program + "/Tessaryn");
+    }
+
+    bool has(const std::string& path) const { return std::filesystem::exists(path); }
+    std::string setting(const std::string& key) const {
+        return settings.get("Tessaryn32", "Settings", key, "<none>");
+    }
+
+    // Runs the converter, ends it with the case's signal once it is ready, and gives its wait
+    // status.
+    std::optional<int> runAndSignal() {
+        testing::RunningProgram running(program + "/Tessaryn", {},
+                                        {{"HOME", root.makeFolder("home", 0700)},
+                                         {"XDG_CONFIG_HOME", config},
+                                         {"XDG_DATA_HOME", ""},
+                                         {"XDG_CACHE_HOME", ""},
+                                         {"XDG_RUNTIME_DIR", ""},
+                                         {"TMPDIR", temporary}});
+        EXPECT_TRUE(running.started());
+        EXPECT_TRUE(running.waitUntilCatching(GetParam().signal, kReadyLimit))
+            << "the converter never took the signal";
+        EXPECT_TRUE(running.send(GetParam().signal));
+        return running.waitForEnd(kEndLimit);
+    }
+
+    testing::TempFolder root{"converter-end"};
+    std::string program;
+    std::string config;
+    std::string temporary;
+    qt::IniSettingsStore settings;
+};
+
+TEST_P(ConverterEnd, EndsAsItsExitDoes) {
+    settings.save("Tessaryn32", "Settings", "Splash", "0");
+    // A pair a crashed run left: the store takes it, so its shut-down is what removes it.
+    root.write("program/~tesundo.dat", "undo");
+    root.write("program/~tesundo2.dat", "swap");
+
+    const std::optional<int> status = runAndSignal();
+    ASSERT_TRUE(status.has_value()) << "the converter did not end";
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_FALSE(has(program + "/~tesundo.dat"));
+    EXPECT_FALSE(has(program + "/~tesundo2.dat"));
+    EXPECT_FALSE(has(program + "/~tesundo.lck"));
+    EXPECT_FALSE(has(temporary + "/Tessaryn-" + std::to_string(::getuid()) + ".lock"));
+    // The window's state is what the shut-down stores.
+    EXPECT_NE(setting("WRemember"), "<none>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ConverterEnd,
+                         ::testing::Values(EndingSignal{"Terminate", SIGTERM},
+                                           EndingSignal{"Hangup", SIGHUP},
+                                           EndingSignal{"Interrupt", SIGINT}),
+                         [](const ::testing::TestParamInfo<EndingSignal>& param) {
+                             return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace tess
