@@ -84,7 +84,7 @@ void frmMain::deleteSelected(bool permanently) {
             setStatus("1 Mosaic Could Not Be Deleted: " + fileName + " (" + *why + ")");
             const std::string toDo = refusal::whatToDo(*why);
             services_.dialogs.msgBox(refusal::notDone(path, "deleted", *why) +
-                                         "\r\n\r\nIts mosaic stays in the list." +
+                                         ".\r\n\r\nIts mosaic stays in the list." +
                                          (toDo.empty() ? "" : " " + toDo),
                                      mb::OKOnly | mb::Exclamation, kDeleteTitle);
             return false;

@@ -276,7 +276,7 @@ TEST_F(EditAndSave, APageAnotherExplorerSavedIsToldAsChangedOnDisk) {
     EXPECT_TRUE(shell.deleted().empty());
     ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
     EXPECT_EQ(dialogs.msgBoxes()[0].prompt, "\"" + path + "\" was not deleted: " + why +
-                                                "\r\n\r\nIts mosaic stays in the list. " +
+                                                ".\r\n\r\nIts mosaic stays in the list. " +
                                                 kProcessAgain);
     EXPECT_EQ(first->rows().count(), 1);
     EXPECT_NE(testing::readFileContents(path).find("<title>From The Second</title>"),
@@ -337,7 +337,7 @@ TEST_F(EditAndSave, AnotherUsersFileOrLinkAtThePageIsToldWithItsOwner) {
         EXPECT_TRUE(shell.deleted().empty());
         ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
         EXPECT_EQ(dialogs.msgBoxes()[0].prompt, "\"" + path + "\" was not deleted: " + why +
-                                                    "\r\n\r\nIts mosaic stays in the list." +
+                                                    ".\r\n\r\nIts mosaic stays in the list." +
                                                     (*c.toDo ? " " : "") + c.toDo);
         EXPECT_EQ(w->rows().count(), 1);
         std::filesystem::remove(elsewhere);

@@ -201,7 +201,7 @@ TEST_F(PreviewAndDelete, OnlyThePageTheListShowedIsDeleted) {
         ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
         EXPECT_EQ(dialogs.msgBoxes()[0].prompt,
                   "\"" + path + "\" was not deleted: " + std::string(c.why) +
-                      "\r\n\r\nIts mosaic stays in the list." + (*c.toDo ? " " : "") + c.toDo);
+                      ".\r\n\r\nIts mosaic stays in the list." + (*c.toDo ? " " : "") + c.toDo);
         EXPECT_EQ(dialogs.msgBoxes()[0].title, "Delete Mosaic");
         EXPECT_EQ(dialogs.msgBoxes()[0].style, mb::OKOnly | mb::Exclamation);
         EXPECT_EQ(panel1(*w), "1 Mosaic Could Not Be Deleted: a.html (" + std::string(c.why) + ")");
@@ -262,7 +262,7 @@ TEST_F(PreviewAndDelete, APageThatChangedWhileTheQuestionWasOpenIsNotDeleted) {
         EXPECT_EQ(asking.msgBoxes().back().prompt,
                   "\"" + pages +
                       "a.html\" was not deleted: another file took its place after the "
-                      "scan\r\n\r\nIts mosaic stays in the list. " +
+                      "scan.\r\n\r\nIts mosaic stays in the list. " +
                       kProcessAgain);
         EXPECT_EQ(w.rows().count(), 1);
         EXPECT_NE(testing::readFileContents(pages + "a.html").find("Written meanwhile"),
