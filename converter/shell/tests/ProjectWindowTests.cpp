@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
@@ -5,6 +6,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "ShellFixture.h"
 #include "platform/Bmp.h"
+#include "platform/PathWalk.h"
 #include "platform/qt/QtPicture.h"
 #include "platform/testing/AddressSpaceLimit.h"
 #include "platform/testing/GifFixture.h"
@@ -245,12 +249,13 @@ TEST_F(ProjectWindow, AFailedSaveSaysWhyAndLeavesTheOldProject) {
     EXPECT_EQ(bytesOf(project), before);
     EXPECT_EQ(w->PrevFiles[0], "");
 
-    // A folder that does not exist: the reason names the path.
+    // A folder that does not exist: the system's reason, the path named once.
     w->Text4->setText("ok");
     const std::string nowhere = files + "/missing/p.tpw";
     save(*w, nowhere);
     ASSERT_EQ(dialogs.msgBoxes().size(), 2u);
-    EXPECT_NE(dialogs.msgBoxes()[1].prompt.find(nowhere), std::string::npos);
+    EXPECT_EQ(dialogs.msgBoxes()[1].prompt,
+              "Error saving " + nowhere + ".\r\n\r\nNo such file or directory.");
     EXPECT_EQ(w->PrevFiles[0], "");
     EXPECT_EQ(QDir(QString::fromStdString(files)).entryList(QDir::Files), QStringList{"keep.tpw"});
     expectUnlocked(*w, "after the failed saves");
@@ -312,6 +317,60 @@ TEST_F(ProjectWindow, ABadProjectIsRefusedAndChangesNothing) {
     w->LoadTProject(folder);
     ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
     EXPECT_NE(dialogs.msgBoxes()[0].prompt.find("is not a file"), std::string::npos);
+}
+
+// The first line of a failed save or load names the project file; the reason below it does not
+// name it again, and keeps any other path it names (a link on the way).
+TEST_F(ProjectWindow, AFailedSaveOrLoadNamesTheProjectFileOnce) {
+    auto w = openMain();
+    const std::string folder = files + "/a folder.tpw";
+    QDir().mkpath(QString::fromStdString(folder));
+    const std::string theirs = files + "/theirs";
+    QDir().mkpath(QString::fromStdString(files + "/real"));
+    std::filesystem::create_symlink(files + "/real", theirs);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::lchown(theirs.c_str(), 65534, 65534), 0);
+    }
+    struct Case {
+        const char* what;
+        bool saves;
+        std::string path;
+        std::string reason;
+        bool rootOnly = false;
+    };
+    const std::vector<Case> cases = {
+        {"a save into a missing folder", true, files + "/missing/p.tpw",
+         "No such file or directory."},
+        {"a save through another user's link on the way", true, theirs + "/p.tpw",
+         "The symbolic link \"" + std::filesystem::canonical(files).string() +
+             "/theirs\" belongs to another user (" + PathWalk::userName(65534) +
+             "), so it was not followed.",
+         true},
+        {"a load of a missing file", false, files + "/none.tpw", "No such file or directory."},
+        {"a load of a folder", false, folder, "It is not a file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.rootOnly && !asRoot) {
+            continue;  // only root may give a link to another user
+        }
+        dialogs.clearRecord();
+        std::string path = c.path;
+        if (c.saves) {
+            save(*w, path);
+        } else {
+            w->LoadTProject(path);
+        }
+        ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.msgBoxes()[0].prompt,
+                  std::string(c.saves ? "Error saving " : "Error loading ") + c.path + ".\r\n\r\n" +
+                      c.reason);
+        EXPECT_EQ(dialogs.msgBoxes()[0].title,
+                  c.saves ? "Error saving TPW or TPF" : "Error loading TPW or TPF");
+        expectUnlocked(*w, c.what);
+    }
+    EXPECT_TRUE(QDir(QString::fromStdString(files + "/real")).isEmpty());
 }
 
 // Without the memory for the custom text box's copy of a long custom text, the load is refused

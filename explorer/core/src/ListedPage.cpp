@@ -1,8 +1,27 @@
 #include "explorer/ListedPage.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
+#include "platform/PathWalk.h"
+
 namespace tess::explorer::listed {
+
+namespace {
+
+// `why`, and who owns the file or link it speaks of where that is another user: the user's own
+// doing needs no name, anyone else's does.
+std::string owned(const char* why, const char* what, std::optional<uid_t> owner) {
+    if (!owner || *owner == ::geteuid()) {
+        return why;
+    }
+    return std::string(why) + "; " + what + " belongs to another user (" +
+           PathWalk::userName(*owner) + ")";
+}
+
+}  // namespace
 
 Result<std::string> open(PageFile& page, const std::string& path,
                          const std::optional<PageStamp>& listed) {
@@ -12,8 +31,12 @@ Result<std::string> open(PageFile& page, const std::string& path,
             case ENOENT:
             case ENOTDIR:
                 return std::string(kGone);
-            case ELOOP:
-                return std::string(kLink);
+            case ELOOP: {
+                struct stat link {};
+                return owned(
+                    kLink, "the link",
+                    ::lstat(path.c_str(), &link) == 0 ? std::optional(link.st_uid) : std::nullopt);
+            }
             case EISDIR:
             case ENODEV:
                 return std::string(kNotAFile);
@@ -29,9 +52,16 @@ std::string whyNot(const PageFile& page, const PageStamp& listed) {
         // Only a creation time a save kept tells it: one the file system gave could be another
         // file's of the same moment.
         const std::optional<PageStamp::Time> kept = page.keptCreated();
-        return listed.created && kept && *kept == *listed.created ? kChanged : kReplaced;
+        if (listed.created && kept && *kept == *listed.created) {
+            return kChanged;
+        }
+        return owned(kReplaced, "that file", page.owner());
     }
     return page.stamp().unchanged(listed) ? std::string() : std::string(kChanged);
+}
+
+bool listedAnew(const std::string& why) {
+    return why == kChanged || why.rfind(kReplaced, 0) == 0;
 }
 
 Result<std::string> check(const std::string& path, const std::optional<PageStamp>& listed) {

@@ -125,6 +125,14 @@ Status PageFile::open(const std::string& path, bool followLinks) {
     return {};
 }
 
+std::optional<uid_t> PageFile::owner() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        return std::nullopt;
+    }
+    return st.st_uid;
+}
+
 Result<PageStamp> PageFile::restamp() const {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {

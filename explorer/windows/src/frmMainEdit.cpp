@@ -6,6 +6,7 @@
 #include "platform/Runtime.h"
 #include "platform/qt/FocusReturn.h"
 #include "windows/MosaicListModel.h"
+#include "windows/PageRefusal.h"
 #include "windows/ToolBarButton.h"
 #include "windows/frmFont.h"
 #include "windows/frmMain.h"
@@ -86,7 +87,11 @@ bool frmMain::saveOneRow(int row, std::vector<SaveProblem>& problems) {
         return false;
     }
     if (!report->left.empty()) {
-        problems.push_back({name, "\"" + name + "\" was not saved: " + report->left, report->left});
+        const std::string toDo = refusal::whatToDo(report->left);
+        problems.push_back({name,
+                            refusal::notDone(item.path(), "saved", report->left) +
+                                (toDo.empty() ? "" : ". " + toDo),
+                            report->left});
         return false;
     }
     rows_->update(row, item);
@@ -95,7 +100,7 @@ bool frmMain::saveOneRow(int row, std::vector<SaveProblem>& problems) {
     for (const FieldOutcome& refused : report->fields) {
         if (!refused.taken) {
             problems.push_back({name,
-                                "\"" + name + "\" kept its " +
+                                refusal::quoted(item.path()) + " kept its " +
                                     std::string(fieldCaption(refused.field)) + ": " + refused.why,
                                 {}});
         }

@@ -7,6 +7,7 @@
 #include "explorer/ListedPage.h"
 #include "platform/Files.h"
 #include "windows/MosaicListModel.h"
+#include "windows/PageRefusal.h"
 #include "windows/ToolBarButton.h"
 #include "windows/frmMain.h"
 
@@ -16,9 +17,7 @@ namespace {
 
 constexpr const char* kDeleteTitle = "Delete Mosaic";
 
-std::string quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
+using refusal::quoted;
 
 }  // namespace
 
@@ -77,15 +76,17 @@ void frmMain::deleteSelected(bool permanently) {
             return false;
         }
         if (!why) {
-            services_.dialogs.msgBox(name + " cannot be deleted:\r\n" + why.error().reason,
+            services_.dialogs.msgBox(quoted(path) + " cannot be deleted:\r\n" + why.error().reason,
                                      mb::OKOnly | mb::Exclamation, kDeleteTitle);
             return false;
         }
         if (!why->empty()) {
             setStatus("1 Mosaic Could Not Be Deleted: " + fileName + " (" + *why + ")");
-            services_.dialogs.msgBox(
-                name + " was not deleted: " + *why + "\r\n\r\nIts mosaic stays in the list.",
-                mb::OKOnly | mb::Exclamation, kDeleteTitle);
+            const std::string toDo = refusal::whatToDo(*why);
+            services_.dialogs.msgBox(refusal::notDone(path, "deleted", *why) +
+                                         ".\r\n\r\nIts mosaic stays in the list." +
+                                         (toDo.empty() ? "" : " " + toDo),
+                                     mb::OKOnly | mb::Exclamation, kDeleteTitle);
             return false;
         }
         return true;
@@ -117,7 +118,7 @@ void frmMain::deleteSelected(bool permanently) {
         deleted = services_.shell.deleteFile(path, false);
     }
     if (!deleted && FileExists(path)) {
-        services_.dialogs.msgBox(name + " cannot be deleted:\r\n" + deleted.error().reason,
+        services_.dialogs.msgBox(quoted(path) + " cannot be deleted:\r\n" + deleted.error().reason,
                                  mb::OKOnly | mb::Exclamation, kDeleteTitle);
         return;
     }

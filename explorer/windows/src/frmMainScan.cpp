@@ -12,6 +12,7 @@
 #include "platform/Runtime.h"
 #include "platform/qt/QtText.h"
 #include "windows/MosaicListModel.h"
+#include "windows/PageRefusal.h"
 #include "windows/ToolBarButton.h"
 #include "windows/frmMain.h"
 
@@ -21,7 +22,7 @@ using qt::fromQ;
 
 namespace {
 
-constexpr const char* kProcessCaption = "Process";
+using refusal::kProcessCaption;
 constexpr const char* kCancelCaption = "Cancel";
 // How often a scan lets the status bar show its latest text, in milliseconds.
 constexpr std::uint32_t kStatusPaintInterval = 20;

@@ -1,4 +1,5 @@
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -7,6 +8,7 @@
 
 #include "ExplorerFixture.h"
 #include "explorer/PageFile.h"
+#include "platform/PathWalk.h"
 #include "windows/frmFont.h"
 #include "windows/frmTitle.h"
 
@@ -131,9 +133,11 @@ TEST_F(EditAndSave, SaveAllWritesTheChangedPagesAndNamesVanishedOnes) {
     EXPECT_EQ(panel1(*w),
               "Finished Saving... (Saved 1 Files); 1 Change Could Not Be Saved: " + gone);
     ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
-    EXPECT_NE(dialogs.msgBoxes()[0].prompt.find(
-                  "\"b.html\" was not saved: it was deleted or moved after the scan"),
-              std::string::npos);
+    EXPECT_NE(dialogs.msgBoxes()[0].prompt.find("\"" + pages +
+                                                "b.html\" was not saved: it was deleted or "
+                                                "moved after the scan\r\n"),
+              std::string::npos)
+        << dialogs.msgBoxes()[0].prompt;
     EXPECT_NE(page("a.html").find("<title>First</title>"), std::string::npos);
     EXPECT_EQ(page("c.html"), untouched);
     EXPECT_EQ(w->rows().at(0).row.tag, "load");
@@ -206,7 +210,7 @@ TEST_F(EditAndSave, APageNoLongerTheScannedOneIsLeftAloneAndNamed) {
                    [this](const std::string& path) {
                        std::filesystem::rename(writePage("other.html", "Other"), path);
                    },
-                   "another file took its place after the scan"}});
+                   "another file took its place after the scan", kProcessAgain}});
     for (const PageChange& c : cases) {
         SCOPED_TRACE(c.what);
         auto w = openOnPageA(elsewhere);
@@ -222,9 +226,11 @@ TEST_F(EditAndSave, APageNoLongerTheScannedOneIsLeftAloneAndNamed) {
         w->Command7_Click();
         EXPECT_EQ(panel1(*w), "1 Change Could Not Be Saved: a.html (" + std::string(c.why) + ")");
         ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
-        EXPECT_NE(
-            dialogs.msgBoxes()[0].prompt.find("\"a.html\" was not saved: " + std::string(c.why)),
-            std::string::npos);
+        const std::string toDo = *c.toDo ? std::string(". ") + c.toDo : std::string();
+        EXPECT_NE(dialogs.msgBoxes()[0].prompt.find(
+                      "\"" + path + "\" was not saved: " + std::string(c.why) + toDo + "\r\n"),
+                  std::string::npos)
+            << dialogs.msgBoxes()[0].prompt;
         EXPECT_TRUE(w->rows().at(0).row.changed());
         EXPECT_EQ(w->rows().at(0).row.icon, 2);
         // Nothing was written: not the file at the name, not a file a link leads to.
@@ -257,7 +263,8 @@ TEST_F(EditAndSave, APageAnotherExplorerSavedIsToldAsChangedOnDisk) {
     first->Command7_Click();
     EXPECT_EQ(panel1(*first), "1 Change Could Not Be Saved: a.html (" + why + ")");
     ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
-    EXPECT_NE(dialogs.msgBoxes()[0].prompt.find("\"a.html\" was not saved: " + why),
+    EXPECT_NE(dialogs.msgBoxes()[0].prompt.find("\"" + path + "\" was not saved: " + why + ". " +
+                                                kProcessAgain + "\r\n"),
               std::string::npos)
         << dialogs.msgBoxes()[0].prompt;
 
@@ -268,11 +275,73 @@ TEST_F(EditAndSave, APageAnotherExplorerSavedIsToldAsChangedOnDisk) {
     first->Command9_Click();
     EXPECT_TRUE(shell.deleted().empty());
     ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
-    EXPECT_EQ(dialogs.msgBoxes()[0].prompt,
-              "\"a.html\" was not deleted: " + why + "\r\n\r\nIts mosaic stays in the list.");
+    EXPECT_EQ(dialogs.msgBoxes()[0].prompt, "\"" + path + "\" was not deleted: " + why +
+                                                ".\r\n\r\nIts mosaic stays in the list. " +
+                                                kProcessAgain);
     EXPECT_EQ(first->rows().count(), 1);
     EXPECT_NE(testing::readFileContents(path).find("<title>From The Second</title>"),
               std::string::npos);
+}
+
+// Another user's file or link at a listed page's name: the save and the delete both name the page
+// by its whole path and that user by name, and where a new scan would list what is there now they
+// say so.
+TEST_F(EditAndSave, AnotherUsersFileOrLinkAtThePageIsToldWithItsOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user";
+    }
+    constexpr uid_t kOther = 65534;
+    const std::string owner = PathWalk::userName(kOther);
+    const std::string elsewhere = root.path() + "/elsewhere.html";
+    const std::vector<PageChange> cases = {
+        {"another user's page renamed over it",
+         [this](const std::string& path) {
+             const std::string theirs = writePage("theirs.html", "Theirs");
+             ASSERT_EQ(::chown(theirs.c_str(), kOther, kOther), 0);
+             std::filesystem::rename(theirs, path);
+         },
+         "another file took its place after the scan; that file belongs to another user (nobody)",
+         kProcessAgain},
+        {"another user's link to a page elsewhere",
+         [elsewhere](const std::string& path) {
+             testing::moveBehindLink(path, elsewhere);
+             ASSERT_EQ(::lchown(path.c_str(), kOther, kOther), 0);
+         },
+         "it is now a symbolic link to another file; the link belongs to another user (nobody)"},
+    };
+    shell.setRemovesFiles(true);
+    for (const PageChange& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openOnPageA(elsewhere);
+        const std::string path = pages + "a.html";
+        typeTitle("New");
+        w->Command4_Click();
+        c.change(path);
+        // The name the system gives the user where it knows one.
+        std::string why = c.why;
+        why.replace(why.rfind("(nobody)"), 8, "(" + owner + ")");
+        const std::string toDo = *c.toDo ? std::string(". ") + c.toDo : std::string();
+
+        dialogs.clearRecord();
+        dialogs.answerMsgBox(mb::OK);
+        w->Command7_Click();
+        ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.msgBoxes()[0].prompt,
+                  "These changes could not be saved:\r\n\r\n\"" + path + "\" was not saved: " +
+                      why + toDo + "\r\n\r\nTheir mosaics stay marked as changed.");
+        EXPECT_EQ(panel1(*w), "1 Change Could Not Be Saved: a.html (" + why + ")");
+
+        dialogs.clearRecord();
+        dialogs.answerMsgBox(mb::OK);
+        w->Command9_Click();
+        EXPECT_TRUE(shell.deleted().empty());
+        ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.msgBoxes()[0].prompt, "\"" + path + "\" was not deleted: " + why +
+                                                    ".\r\n\r\nIts mosaic stays in the list." +
+                                                    (*c.toDo ? " " : "") + c.toDo);
+        EXPECT_EQ(w->rows().count(), 1);
+        std::filesystem::remove(elsewhere);
+    }
 }
 
 TEST_F(EditAndSave, ASavedPageKeepsTheDateItWasListedWith) {
@@ -322,7 +391,7 @@ TEST_F(EditAndSave, AnEditThePageCannotTakeKeepsTheRowMarkedAndSaysSo) {
     EXPECT_EQ(panel1(*w), "1 Change Could Not Be Saved: a.html");
     ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
     EXPECT_EQ(dialogs.msgBoxes()[0].title, "Error Saving Mosaic");
-    EXPECT_NE(dialogs.msgBoxes()[0].prompt.find("\"a.html\" kept its Mosaic Title"),
+    EXPECT_NE(dialogs.msgBoxes()[0].prompt.find("\"" + pages + "a.html\" kept its Mosaic Title"),
               std::string::npos);
 }
 

@@ -87,13 +87,15 @@ class ExplorerFixture : public ::testing::Test {
         const char* what;
         std::function<void(const std::string& path)> change;
         const char* why;
+        const char* toDo = "";  // what the message tells the user to do, where it tells anything
     };
+    static constexpr const char* kProcessAgain = "Press \"Process\" to list the page as it is now.";
     // The changes that every act on a listed page refuses alike; the link leads to `elsewhere`.
     static std::vector<PageChange> changesToAListedPage(const std::string& elsewhere) {
         return {
             {"written to in place",
              [](const std::string& path) { testing::appendInPlace(path, "\r\n"); },
-             "the page changed on disk after the list was made"},
+             "the page changed on disk after the list was made", kProcessAgain},
             {"a link to a page elsewhere",
              [elsewhere](const std::string& path) { testing::moveBehindLink(path, elsewhere); },
              "it is now a symbolic link to another file"},

@@ -188,7 +188,7 @@ TEST_F(PreviewAndDelete, OnlyThePageTheListShowedIsDeleted) {
     std::vector<PageChange> cases = changesToAListedPage(elsewhere);
     cases.insert(cases.begin(), {"a new page written under its name",
                                  [this](const std::string&) { writePage("a.html", "Newer", 2); },
-                                 "another file took its place after the scan"});
+                                 "another file took its place after the scan", kProcessAgain});
     for (const PageChange& c : cases) {
         SCOPED_TRACE(c.what);
         auto w = openOnPageA(elsewhere);
@@ -200,8 +200,8 @@ TEST_F(PreviewAndDelete, OnlyThePageTheListShowedIsDeleted) {
         EXPECT_TRUE(shell.deleted().empty());
         ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
         EXPECT_EQ(dialogs.msgBoxes()[0].prompt,
-                  "\"a.html\" was not deleted: " + std::string(c.why) +
-                      "\r\n\r\nIts mosaic stays in the list.");
+                  "\"" + path + "\" was not deleted: " + std::string(c.why) +
+                      ".\r\n\r\nIts mosaic stays in the list." + (*c.toDo ? " " : "") + c.toDo);
         EXPECT_EQ(dialogs.msgBoxes()[0].title, "Delete Mosaic");
         EXPECT_EQ(dialogs.msgBoxes()[0].style, mb::OKOnly | mb::Exclamation);
         EXPECT_EQ(panel1(*w), "1 Mosaic Could Not Be Deleted: a.html (" + std::string(c.why) + ")");
@@ -260,8 +260,10 @@ TEST_F(PreviewAndDelete, APageThatChangedWhileTheQuestionWasOpenIsNotDeleted) {
         EXPECT_EQ(trashless.deleted().size(), c.trashWorks ? 0u : 1u);
         ASSERT_FALSE(asking.msgBoxes().empty());
         EXPECT_EQ(asking.msgBoxes().back().prompt,
-                  "\"a.html\" was not deleted: another file took its place after the scan\r\n\r\n"
-                  "Its mosaic stays in the list.");
+                  "\"" + pages +
+                      "a.html\" was not deleted: another file took its place after the "
+                      "scan.\r\n\r\nIts mosaic stays in the list. " +
+                      kProcessAgain);
         EXPECT_EQ(w.rows().count(), 1);
         EXPECT_NE(testing::readFileContents(pages + "a.html").find("Written meanwhile"),
                   std::string::npos);
@@ -278,7 +280,7 @@ TEST_F(PreviewAndDelete, AFailedDeleteIsReportedAndTheRowStays) {
     w->Command9_Click();
     ASSERT_EQ(dialogs.msgBoxes().size(), 2u);
     EXPECT_EQ(dialogs.msgBoxes()[1].prompt,
-              "\"p1.html\" cannot be deleted:\r\nCannot delete: permission denied");
+              "\"" + pages + "p1.html\" cannot be deleted:\r\nCannot delete: permission denied");
     EXPECT_EQ(w->rows().count(), 1);
 
     // A page that went away is not deleted, and nothing is asked.

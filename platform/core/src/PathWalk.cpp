@@ -113,6 +113,19 @@ void PathWalk::refuse(const std::string& link, const struct stat& linkInfo) {
               userName(linkInfo.st_uid) + "), so it was not followed";
 }
 
+void PathWalk::refuseSwapped(const std::string& link, const struct stat& linkInfo) {
+    reason_ =
+        "the symbolic link \"" + link + "\"" +
+        (linkInfo.st_uid == user_
+             ? std::string()
+             : ", which belongs to " +
+                   (linkInfo.st_uid == 0 ? std::string("root")
+                                         : "another user (" + userName(linkInfo.st_uid) + ")") +
+                   ",") +
+        " took the place of a folder on the way while the path was walked, so it was not "
+        "followed";
+}
+
 void PathWalk::refuseNode(const std::string& folder, const std::string& node,
                           const struct stat& nodeInfo, const struct stat& folderInfo) {
     const char* kind = S_ISFIFO(nodeInfo.st_mode)   ? "pipe"
@@ -120,10 +133,15 @@ void PathWalk::refuseNode(const std::string& folder, const std::string& node,
                                                     : "device";
     std::array<char, 8> mode{};
     std::snprintf(mode.data(), mode.size(), "%04o", folderInfo.st_mode & 07777);
+    // Said as the rule goes: only a folder that root alone may write vouches for the node.
+    const std::string whose = folderInfo.st_uid == 0
+                                  ? std::string("belongs to root but other users may write it too")
+                                  : "belongs to " + userName(folderInfo.st_uid) + ", not to root";
     reason_ = std::string("the ") + kind + " \"" + node + "\" belongs to another user (" +
-              userName(nodeInfo.st_uid) + ") and stands in \"" + folder + "\", a folder of " +
-              userName(folderInfo.st_uid) + " (mode " + mode.data() +
-              "), not one of root's that nobody else may write, so nothing was written into it";
+              userName(nodeInfo.st_uid) + ") and stands in the folder \"" + folder + "\", which " +
+              whose + " (mode " + mode.data() + "); another user's " + kind +
+              " is written into only in a folder that root alone may write, so nothing was "
+              "written into it";
 }
 
 bool PathWalk::walk(const std::string& path) {
@@ -285,7 +303,20 @@ bool PathWalk::walk(const std::string& path) {
             const int next =
                 ::openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (next < 0) {
-                return stop(errno);
+                const int err = errno;
+                // A link put in the folder's place since the look is named, as a link met
+                // anywhere on the way is; it is not followed unjudged.
+                if (struct stat now{};
+                    !refused && ::fstatat(dir, part.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(now.st_mode)) {
+                    refuseSwapped(joinPath(folderName(dir, walked), part), now);
+                    ::close(dir);
+                    if (namedDir >= 0) {
+                        ::close(namedDir);
+                    }
+                    return fail(Stop::Link, err);
+                }
+                return stop(err);
             }
             ::close(dir);
             dir = next;

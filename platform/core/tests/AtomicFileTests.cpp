@@ -841,13 +841,18 @@ TEST(AtomicFile, AStrangersPipeIsRefusedBeforeAnythingIsWrittenUnlessRootsFolder
             std::snprintf(mode.data(), mode.size(), "%04o", c.folderMode);
             struct stat folderInfo {};
             ASSERT_EQ(::stat(folder.c_str(), &folderInfo), 0);
+            // The folder is root's where the test runs as root, else the user's own.
+            const std::string whose =
+                folderInfo.st_uid == 0
+                    ? std::string("belongs to root but other users may write it too")
+                    : "belongs to " + PathWalk::userName(folderInfo.st_uid) + ", not to root";
             EXPECT_EQ(status.error().reason,
                       "Cannot write \"" + pipe + "\": the pipe \"" + pipe +
                           "\" belongs to another user (" + PathWalk::userName(info.st_uid) +
-                          ") and stands in \"" + folder + "\", a folder of " +
-                          PathWalk::userName(folderInfo.st_uid) + " (mode " + mode.data() +
-                          "), not one of root's that nobody else may write, so nothing was "
-                          "written into it");
+                          ") and stands in the folder \"" + folder + "\", which " + whose +
+                          " (mode " + mode.data() +
+                          "); another user's pipe is written into only in a folder that root "
+                          "alone may write, so nothing was written into it");
         }
         EXPECT_EQ(at.newFilesLeft(), std::vector<std::string>{});
     }

@@ -249,6 +249,54 @@ TEST(PathWalk, ALinkSwappedAfterItWasLookedAtIsJudgedAsWhatTookItsPlace) {
     }
 }
 
+// Another process that may write the folder above swaps a folder on the way for a link between
+// the look at it and the walk into it: the walk does not go where the link leads, and it names
+// the link, with its owner where that is anyone but the user, not the system's bare reason.
+TEST(PathWalk, AFolderSwappedForALinkAfterTheLookIsNamedAndNotFollowed) {
+    struct Case {
+        const char* what;
+        bool strangers;     // the link is given to another user (only root may)
+        const char* owner;  // how the reason names that user
+    };
+    const std::string nobody =
+        ", which belongs to another user (" + PathWalk::userName(65534) + "),";
+    const Case cases[] = {
+        {"the user's own link", false, ""},
+        {"another user's link", true, nobody.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.strangers && ::geteuid() != 0) {
+            continue;  // only root may give a link to another user
+        }
+        TempFolder dir("tess-walk");
+        const std::string shared = dir.makeFolder("shared", 0777);
+        const std::string sub = shared + "/sub";
+        ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+        const std::string elsewhere = dir.makeFolder("elsewhere", 0755);
+        PathWalk walk(::geteuid());
+        bool swapped = false;
+        walk.setAfterLook([&](const std::string& part) {
+            if (part == "sub" && !swapped) {
+                swapped = true;
+                fs::rename(sub, shared + "/sub.old");
+                fs::create_symlink(elsewhere, sub);
+                if (c.strangers) {
+                    ASSERT_EQ(::lchown(sub.c_str(), 65534, 65534), 0);
+                }
+            }
+        });
+        EXPECT_FALSE(walk.walk(sub + "/page.html"));
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(walk.stopped(), Stop::Link);
+        EXPECT_EQ(walk.reason(), "the symbolic link \"" + fs::canonical(shared).string() +
+                                     "/sub\"" + c.owner +
+                                     " took the place of a folder on the way while the path was "
+                                     "walked, so it was not followed");
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
+}
+
 // The user's own link leads nowhere when the walk looks; another user who may write the folder
 // then puts a pipe of theirs at its target before the place is settled. What the system reaches
 // by the link's name only counts through a descriptor's entry in /proc, so the pipe is neither

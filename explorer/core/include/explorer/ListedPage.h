@@ -9,7 +9,9 @@
 
 // Whether the name a row shows still leads to the page the list was made from. A save and a
 // delete act on a row's page only while it does; otherwise they leave the file alone and say why,
-// in these words.
+// in these words. A link or a file that took the page's name and belongs to another user is told
+// with its owner: "<kLink>; the link belongs to another user (<name>)" and "<kReplaced>; that file
+// belongs to another user (<name>)".
 namespace tess::explorer::listed {
 
 inline constexpr const char* kGone = "it was deleted or moved after the scan";
@@ -29,6 +31,10 @@ Result<std::string> open(PageFile& page, const std::string& path,
 // which a save kept the listed page's creation time (PageFile::keptCreated) is that page saved
 // anew, as another window's save makes it: the page changed, no other file took its place.
 std::string whyNot(const PageFile& page, const PageStamp& listed);
+
+// Whether a new scan would list the file at the name as it is now, since what stands there is
+// another page or the page changed: `why` is kChanged or kReplaced (with or without an owner).
+bool listedAnew(const std::string& why);
 
 // Both steps for a name: the reason the file at `path` is not the listed page unchanged, or an
 // empty text while it is (always for a row without a stamp, once the name opens as a file).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,6 +33,9 @@ class PageFile {
     Status open(const std::string& path, bool followLinks);
     bool isOpen() const { return fd_ >= 0; }
     int failedErrno() const { return failedErrno_; }
+
+    // The user who owns the open file; nothing when the system does not tell.
+    std::optional<uid_t> owner() const;
 
     // The file as it was when opened.
     const PageStamp& stamp() const { return stamp_; }

@@ -42,8 +42,9 @@ class PathWalk {
         None,
         Folder,  // the path names a folder
         System,  // a part could not be reached, for the system's reason failedErrno()
-        Link,    // a symbolic link may not or cannot be followed, or a pipe, socket or device may
-                 // not be written into: reason() names it and tells why
+        Link,    // a symbolic link may not or cannot be followed (one that took a folder's place
+                 // on the way after the look included), or a pipe, socket or device may not be
+                 // written into: reason() names it and tells why
     };
 
     // `user` is whom the links are judged for.
@@ -83,6 +84,7 @@ class PathWalk {
   private:
     bool fail(Stop stop, int err);
     void refuse(const std::string& link, const struct stat& linkInfo);
+    void refuseSwapped(const std::string& link, const struct stat& linkInfo);
     void refuseNode(const std::string& folder, const std::string& node, const struct stat& nodeInfo,
                     const struct stat& folderInfo);
 
