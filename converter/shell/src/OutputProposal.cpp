@@ -149,7 +149,9 @@ Result<std::string> OutputProposal::target(const std::string& path) {
     } else if (own_ && identityOf(path) == own_) {
         return path;
     }
-    const std::string folder = folderOf(path);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     FileListBox pages;
     (void)pages.setPath(folder);
     pages.setPattern("*.htm");

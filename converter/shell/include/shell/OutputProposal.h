@@ -40,9 +40,6 @@ class OutputProposal {
     // not this window's own page stands there; then the next free number in its folder, which
     // becomes the proposal. A free name taken for a run is claimed at once by an empty file made
     // there by this window alone, so two windows running at the same time never take one name.
-    // The claim may be written by its owner whatever the umask, carries the claim mark and stays
-    // locked until ran(), so a converter killed during the run leaves a claim that a later
-    // proposal in the folder can tell from an empty page of the user's and remove once it is old.
     // A name that cannot be claimed for another reason than a file standing there is given
     // unclaimed: the run tells why it cannot write there. An Error when no number is free.
     Result<std::string> target(const std::string& path);
@@ -67,7 +64,10 @@ class OutputProposal {
     };
     static Identity identityOf(const struct stat& st);
     static std::optional<Identity> identityOf(const std::string& path);
-    // Makes the empty file at `path` and holds it; false, with errno, when it cannot be made.
+    // Makes the empty file at `path` and holds it; false, with errno, when it cannot be made. The
+    // claim may be written by its owner whatever the umask, carries the claim mark and stays
+    // locked until ran(), so a converter killed during the run leaves a claim that a later
+    // proposal in the folder can tell from an empty page of the user's and remove once it is old.
     bool claim(const std::string& path);
     // Removes the claim from its name, only where the name still holds it.
     void takeBack();
