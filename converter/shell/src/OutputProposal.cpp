@@ -1,12 +1,16 @@
 #include "shell/OutputProposal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string_view>
 
 #include "engine/OutputName.h"
+#include "platform/AbandonedFiles.h"
 #include "platform/Text.h"
 
 namespace tess {
@@ -22,17 +26,66 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// A name a run claims: "Image<n>.html", or the name such a claim moves to while it is taken back.
+bool isClaimName(std::string_view name) {
+    const std::string_view target = AbandonedFiles::targetOf(name);
+    if (!target.empty()) {
+        name = target;
+    }
+    constexpr std::string_view kStart = "Image";
+    constexpr std::string_view kEnd = ".html";
+    if (name.size() <= kStart.size() + kEnd.size() || !name.starts_with(kStart) ||
+        !name.ends_with(kEnd)) {
+        return false;
+    }
+    for (const char ch : name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size())) {
+        if (ch < '0' || ch > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Renames `from` to `to` unless something is at `to`; -1 with errno EEXIST when something is.
+// Where the file system cannot refuse to replace, a look at `to` has to do: the names this moves
+// to are fresh random ones, or the claim's own name that a file stood at a moment before.
+int moveNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+    if (exists(to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+}
+
 }  // namespace
 
 std::string proposeOutputPath(FileListBox& File1, const std::string& dataFolder) {
-    const Status listed = File1.setPath(joinPath(dataFolder, "Mosaics"));
+    const std::string mosaics = joinPath(dataFolder, "Mosaics");
+    AbandonedFiles::removeClaims(mosaics, isClaimName);
+    const Status listed = File1.setPath(mosaics);
     if (!listed && listed.error().code == errc::PathNotFound) {
+        AbandonedFiles::removeClaims(dataFolder, isClaimName);
         (void)File1.setPath(dataFolder);
         File1.setPattern("*.htm");
         return joinPath(dataFolder, "Image" + GetNumber(File1.listing()) + ".html");
     }
     File1.setPattern("*.htm");
     return joinPath(dataFolder, "Mosaics/Image" + GetNumber(File1.listing()) + ".html");
+}
+
+OutputProposal::~OutputProposal() {
+    release();
 }
 
 void OutputProposal::propose(std::string path) {
@@ -62,18 +115,26 @@ std::optional<OutputProposal::Identity> OutputProposal::identityOf(const std::st
 
 bool OutputProposal::claim(const std::string& path) {
     const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         return false;
     }
-    struct stat st {};
-    const bool stamped = ::fstat(fd, &st) == 0;
-    ::close(fd);
+    release();
+    claimFd_ = fd;
     claimPath_ = path;
-    claim_.reset();
-    if (stamped) {
-        claim_ = identityOf(st);
+    // Held before it is marked, so no sweep takes a marked claim while its run lives.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    (void)AbandonedFiles::markClaim(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return true;
     }
+    // The page replaces the claim with the claim's mode: a umask that takes the owner's write
+    // bit would otherwise make the run refuse its own claim.
+    if ((st.st_mode & S_IWUSR) == 0 && ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR) == 0) {
+        (void)::fstat(fd, &st);
+    }
+    claim_ = identityOf(st);
     return true;
 }
 
@@ -111,9 +172,51 @@ void OutputProposal::ran(const std::string& path, bool wrote) {
     if (wrote && !proposed_.empty() && path == proposed_) {
         own_ = identityOf(path);
     }
-    // A claim the run did not fill is taken back, unless another file stands there by now.
-    if (!wrote && claim_ && path == claimPath_ && identityOf(path) == claim_) {
-        ::unlink(path.c_str());
+    if (!wrote && path == claimPath_) {
+        takeBack();
+    }
+    release();
+}
+
+// The name moves aside in one step to a fresh name of its own, and what moved is removed only when
+// it is the claim; a file that another program put at the name meanwhile goes back. A look and
+// then a removal of the name would remove such a file.
+void OutputProposal::takeBack() {
+    struct stat named {};
+    if (!claim_ || ::lstat(claimPath_.c_str(), &named) != 0 || identityOf(named) != claim_) {
+        return;
+    }
+    if (afterLook_) {
+        afterLook_();
+    }
+    const std::string folder = folderOf(claimPath_);
+    const std::string name = claimPath_.substr(claimPath_.rfind('/') + 1);
+    std::string aside;
+    int moved = -1;
+    for (int attempt = 0; attempt < 100 && moved != 0; ++attempt) {
+        aside = joinPath(folder, AbandonedFiles::newName(name));
+        moved = moveNoReplace(claimPath_, aside);
+        if (moved != 0 && errno != EEXIST) {
+            return;
+        }
+    }
+    if (moved != 0) {
+        return;
+    }
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) == 0 && identityOf(st) == claim_) {
+        ::unlink(aside.c_str());
+    } else {
+        // Where yet another file has taken the name by now, that one stays and this one keeps
+        // the name it was moved to.
+        (void)moveNoReplace(aside, claimPath_);
+    }
+}
+
+void OutputProposal::release() {
+    if (claimFd_ >= 0) {
+        ::close(claimFd_);
+        claimFd_ = -1;
     }
     claim_.reset();
     claimPath_.clear();

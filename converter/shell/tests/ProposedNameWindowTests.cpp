@@ -1,10 +1,20 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <ctime>
 #include <functional>
 
 #include "ShellFixture.h"
+#include "platform/AbandonedFiles.h"
 #include "platform/Text.h"
 #include "shell/OutputProposal.h"
 
@@ -92,6 +102,29 @@ TEST_F(ProposedName, WindowsRunningAtTheSameTimeTakeDifferentNumbers) {
     EXPECT_EQ(filename(*first), mosaic("Image1.html"));
     EXPECT_EQ(filename(*second), mosaic("Image2.html"));
     expectPages({{"Image1.html", "First"}, {"Image2.html", "Second"}});
+}
+
+TEST_F(ProposedName, ARunUnderAUmaskWithoutTheOwnersWriteBitWritesItsPageToItsClaim) {
+    auto w = openWindow("Mine");
+    ASSERT_EQ(filename(*w), mosaic("Image1.html"));
+    struct UmaskBack {
+        mode_t before;
+        ~UmaskBack() { ::umask(before); }
+    } back{::umask(0222)};
+    // What the claim's mode is while the run goes on (root may write any file, its owner only
+    // where the mode lets it).
+    mode_t claimMode = 0;
+    pump.setOnDoEvents([&] {
+        struct stat st {};
+        if (claimMode == 0 && ::lstat(mosaic("Image1.html").c_str(), &st) == 0) {
+            claimMode = st.st_mode;
+        }
+    });
+    w->Command2->click();
+    EXPECT_EQ(dialogs.msgBoxes().size(), 0u);
+    EXPECT_NE(claimMode & S_IWUSR, 0u) << std::oct << claimMode;
+    EXPECT_EQ(filename(*w), mosaic("Image1.html"));
+    expectPages({{"Image1.html", "Mine"}});
 }
 
 TEST_F(ProposedName, OnlyTheWindowsOwnProposalGivesWay) {
@@ -195,6 +228,156 @@ TEST(OutputProposalClaim, ARunThatWroteNothingGivesItsNameBack) {
     ASSERT_EQ(std::rename((folder + "/new.html").c_str(), name.c_str()), 0);
     proposal.ran(name, false);
     EXPECT_EQ(textOf(readFileBytes(name)), "theirs");
+}
+
+TEST(OutputProposalClaim, AFileRenamedOntoTheClaimAsItIsTakenBackStays) {
+    struct Case {
+        const char* what;
+        bool renamedOnto;  // another program renames its file onto the name after the run's look
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"nothing else at the name", false, {}},
+        {"another program's file renamed onto the name", true, {"Image1.html"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        const std::string folder = root.path().toStdString();
+        const std::string name = folder + "/Image1.html";
+        OutputProposal proposal;
+        proposal.propose(name);
+        ASSERT_EQ(textOf(proposal.target(name)), name);
+        proposal.setAfterLook([&] {
+            if (c.renamedOnto) {
+                std::ofstream(folder + "/new.html") << "theirs";
+                ASSERT_EQ(std::rename((folder + "/new.html").c_str(), name.c_str()), 0);
+            }
+        });
+        proposal.ran(name, false);
+        std::vector<std::string> left;
+        for (const QString& entry :
+             QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            left.push_back(entry.toStdString());
+        EXPECT_EQ(left, c.left);
+        if (c.renamedOnto) {
+            EXPECT_EQ(textOf(readFileBytes(name)), "theirs");
+        }
+    }
+}
+
+// A converter in a child process whose run to `name` has claimed it and goes on until it is
+// killed; -1 where it could not claim the name.
+pid_t claimInAChild(const std::string& name) {
+    int ready[2] = {-1, -1};
+    if (::pipe(ready) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        OutputProposal proposal;
+        proposal.propose(name);
+        const Result<std::string> target = proposal.target(name);
+        const char told = target && *target == name ? '1' : '0';
+        (void)::write(ready[1], &told, 1);
+        for (;;) {
+            ::pause();
+        }
+    }
+    ::close(ready[1]);
+    char told = '0';
+    const bool claimed = child > 0 && ::read(ready[0], &told, 1) == 1 && told == '1';
+    ::close(ready[0]);
+    if (child > 0 && !claimed) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+void killChild(pid_t child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// Sets the file's times to longer ago than a claim may be left alone.
+void makeOld(const std::string& path) {
+    const timespec then{std::time(nullptr) - AbandonedFiles::kAfterSeconds - 60, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(OutputProposalClaim, TheNextProposalRemovesOnlyWhatARunKilledDuringItLeft) {
+    struct Case {
+        const char* what;
+        // Makes the file at `name`; gives what ends the case afterwards.
+        std::function<std::function<void()>(const std::string& name)> make;
+        bool old;
+        bool removed;
+    };
+    const auto killedDuringItsRun = [](const std::string& name) -> std::function<void()> {
+        const pid_t child = claimInAChild(name);
+        EXPECT_GT(child, 0);
+        if (child > 0) {
+            killChild(child);
+        }
+        return [] {};
+    };
+    const Case cases[] = {
+        {"the claim of a converter killed during its run", killedDuringItsRun, true, true},
+        {"the same a moment after the kill", killedDuringItsRun, false, false},
+        {"an empty page the user made",
+         [](const std::string& name) -> std::function<void()> {
+             std::ofstream{name};
+             return [] {};
+         },
+         true, false},
+        {"the claim of another converter still running",
+         [](const std::string& name) -> std::function<void()> {
+             const pid_t child = claimInAChild(name);
+             EXPECT_GT(child, 0);
+             return [child] {
+                 if (child > 0) {
+                     killChild(child);
+                 }
+             };
+         },
+         true, false},
+        {"the claim of this converter's run under way",
+         [](const std::string& name) -> std::function<void()> {
+             auto proposal = std::make_shared<OutputProposal>();
+             proposal->propose(name);
+             EXPECT_EQ(textOf(proposal->target(name)), name);
+             return [proposal, name] { proposal->ran(name, false); };
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        const std::string data = root.path().toStdString();
+        const std::string mosaics = data + "/Mosaics";
+        QDir().mkpath(QString::fromStdString(mosaics));
+        const std::string probe = mosaics + "/probe";
+        std::ofstream{probe};
+        if (::setxattr(probe.c_str(), "user.tessaryn.probe", "1", 1, 0) != 0) {
+            GTEST_SKIP() << "the temporary folder keeps no user extended attributes, where no "
+                            "claim can carry its mark";
+        }
+        std::remove(probe.c_str());
+        const std::string name = mosaics + "/Image1.html";
+        const std::function<void()> end = c.make(name);
+        if (c.old) {
+            makeOld(name);
+        }
+        FileListBox list;
+        EXPECT_EQ(proposeOutputPath(list, data),
+                  mosaics + (c.removed ? "/Image1.html" : "/Image2.html"));
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(name)), !c.removed);
+        end();
+    }
 }
 
 }  // namespace

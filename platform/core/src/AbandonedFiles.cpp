@@ -25,6 +25,7 @@ constexpr std::string_view kSuffixWord = "tessaryn-";
 constexpr std::size_t kSuffixDigits = 16;
 constexpr std::size_t kSuffixSize = kSuffixWord.size() + kSuffixDigits;
 constexpr std::string_view kMarkValue = "1";
+constexpr std::string_view kClaimValue = "claim";
 
 // What every new file's name for the target `name` starts with: "~", the name and ".", with the
 // name cut (on a character boundary) so that the suffix still fits the folder's longest name.
@@ -40,26 +41,39 @@ std::string tempPrefix(std::string name) {
     return "~" + name + ".";
 }
 
-// Whether the file open at `fd`, which has a name the writer gives, is the writer's: it carries the
-// writer's mark, or it stands where the file system refuses every user attribute, so that no file
-// there can carry the mark and the name, which no person or other program gives, has to do.
-bool provenTheWriters(int fd) {
+// What proves an entry a leftover of one kind: the value of the mark it carries, whether its name
+// alone does where the file system refuses every user attribute, and whether it must be empty.
+struct LeftoverKind {
+    std::string_view mark;
+    bool nameProves;
+    bool empty;
+};
+// A save's new file: its name is one no person or other program gives.
+constexpr LeftoverKind kNewFile{kMarkValue, true, false};
+// A claim: an empty page name may be the user's own empty page, so only the mark proves it.
+constexpr LeftoverKind kClaim{kClaimValue, false, true};
+
+// Whether the file open at `fd` is the writer's: it carries the writer's mark of that kind, or,
+// where the kind's name proves it, it stands where the file system refuses every user attribute,
+// so that no file there can carry the mark and the name has to do.
+bool provenTheWriters(int fd, const LeftoverKind& kind) {
     std::array<char, 8> mark{};
     const ssize_t size = ::fgetxattr(fd, AbandonedFiles::kMark, mark.data(), mark.size());
     if (size < 0) {
-        return errno == ENOTSUP;
+        return errno == ENOTSUP && kind.nameProves;
     }
-    return size == static_cast<ssize_t>(kMarkValue.size()) &&
-           std::string_view(mark.data(), kMarkValue.size()) == kMarkValue;
+    return size == static_cast<ssize_t>(kind.mark.size()) &&
+           std::string_view(mark.data(), kind.mark.size()) == kind.mark;
 }
 
 // Removes the entry when a killed writer left it: a plain file of this user, proven the writer's,
-// with no other link, not written since `before`, and not locked (a live writer holds its lock,
-// however it ends).
-void removeIfAbandoned(int dirFd, const char* entry, std::time_t before) {
+// with no other link (and empty, for a claim), not written since `before`, and not locked (a live
+// writer holds its lock, however it ends).
+void removeIfAbandoned(int dirFd, const char* entry, std::time_t before, const LeftoverKind& kind) {
     struct stat named {};
     if (::fstatat(dirFd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-        named.st_uid != ::geteuid() || named.st_nlink != 1 || named.st_mtime > before) {
+        named.st_uid != ::geteuid() || named.st_nlink != 1 || named.st_mtime > before ||
+        (kind.empty && named.st_size != 0)) {
         return;
     }
     const int fd =
@@ -69,11 +83,14 @@ void removeIfAbandoned(int dirFd, const char* entry, std::time_t before) {
     }
     struct stat opened {};
     if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
-        opened.st_ino == named.st_ino && provenTheWriters(fd) &&
+        opened.st_ino == named.st_ino && provenTheWriters(fd, kind) &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         struct stat still {};
+        struct stat locked {};
         if (::fstatat(dirFd, entry, &still, AT_SYMLINK_NOFOLLOW) == 0 &&
-            still.st_dev == named.st_dev && still.st_ino == named.st_ino) {
+            still.st_dev == named.st_dev && still.st_ino == named.st_ino &&
+            ::fstat(fd, &locked) == 0 && locked.st_nlink == 1 &&
+            (!kind.empty || locked.st_size == 0)) {
             (void)::unlinkat(dirFd, entry, 0);
         }
     }
@@ -135,6 +152,25 @@ void AbandonedFiles::unmark(int fd) {
     (void)::fremovexattr(fd, kMark);
 }
 
+bool AbandonedFiles::markClaim(int fd) {
+    return ::fsetxattr(fd, kMark, kClaimValue.data(), kClaimValue.size(), 0) == 0;
+}
+
+void AbandonedFiles::removeClaims(const std::string& folder,
+                                  const std::function<bool(std::string_view)>& claimName) {
+    const int dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        return;
+    }
+    const std::time_t before = std::time(nullptr) - kAfterSeconds;
+    forEachEntry(dirFd, [&](int entriesFd, const char* entry) {
+        if (claimName(entry)) {
+            removeIfAbandoned(entriesFd, entry, before, kClaim);
+        }
+    });
+    ::close(dirFd);
+}
+
 void AbandonedFiles::removeFor(const std::string& folder, const std::string& name) {
     const int dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -149,7 +185,7 @@ void AbandonedFiles::removeFor(int folderFd, const std::string& name) {
     const std::time_t before = std::time(nullptr) - kAfterSeconds;
     forEachEntry(folderFd, [&](int dirFd, const char* entry) {
         if (!target.empty() && targetOf(entry) == target) {
-            removeIfAbandoned(dirFd, entry, before);
+            removeIfAbandoned(dirFd, entry, before, kNewFile);
         }
     });
 }
@@ -168,7 +204,7 @@ void AbandonedFiles::removeBesideTargets(int folderFd) {
         const std::string target(targetOf(entry));
         struct stat info {};
         if (!target.empty() && ::fstatat(dirFd, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            removeIfAbandoned(dirFd, entry, before);
+            removeIfAbandoned(dirFd, entry, before, kNewFile);
         }
     });
 }

@@ -210,6 +210,95 @@ TEST(AbandonedFiles, ALeftoverAWriterStillHoldsStays) {
     EXPECT_FALSE(fs::exists(held));
 }
 
+// An empty file that holds a page's name for a run: only one that carries the claim mark, that no
+// run holds and that nobody has written for a while is what a killed run left.
+TEST(AbandonedFiles, OnlyAnOldEmptyMarkedClaimNoRunHoldsIsRemoved) {
+    const std::string kName = "Image1.html";
+    const auto claimNames = [](std::string_view name) { return name.starts_with("Image"); };
+    const auto claim = [](const std::string& path, std::string_view bytes) {
+        writeFileContents(path, bytes);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(AbandonedFiles::markClaim(fd));
+        ::close(fd);
+    };
+    struct Case {
+        const char* what;
+        std::string name;
+        std::function<void(const std::string& path, std::vector<int>& held)> make;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"left by a killed run", kName,
+         [&](const std::string& path, std::vector<int>&) {
+             claim(path, "");
+             makeOld(path, kOld);
+         },
+         true},
+        {"an empty page of the user's", kName,
+         [](const std::string& path, std::vector<int>&) {
+             writeFileContents(path, "");
+             makeOld(path, kOld);
+         },
+         false},
+        {"empty with a save's mark", kName,
+         [](const std::string& path, std::vector<int>&) {
+             writeFileContents(path, "");
+             markAsTheWriters(path);
+             makeOld(path, kOld);
+         },
+         false},
+        {"written into", kName,
+         [&](const std::string& path, std::vector<int>&) {
+             claim(path, "page");
+             makeOld(path, kOld);
+         },
+         false},
+        {"claimed a moment ago", kName,
+         [&](const std::string& path, std::vector<int>&) { claim(path, ""); }, false},
+        {"held by a run", kName,
+         [&](const std::string& path, std::vector<int>& held) {
+             claim(path, "");
+             makeOld(path, kOld);
+             held.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+             ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+         },
+         false},
+        {"with a second name", kName,
+         [&](const std::string& path, std::vector<int>&) {
+             claim(path, "");
+             makeOld(path, kOld);
+             fs::create_hard_link(path, path + "-second");
+         },
+         false},
+        {"under a name the caller does not give", "page.html",
+         [&](const std::string& path, std::vector<int>&) {
+             claim(path, "");
+             makeOld(path, kOld);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir("tess-claims");
+        if (!keepsUserAttributes(dir)) {
+            GTEST_SKIP() << kNoAttributes;
+        }
+        std::vector<int> held;
+        c.make(dir.file(c.name), held);
+        const std::vector<std::string> before = dir.names();
+        AbandonedFiles::removeClaims(dir.path(), claimNames);
+        std::vector<std::string> expected = before;
+        if (c.removed) {
+            std::erase(expected, c.name);
+        }
+        EXPECT_EQ(dir.names(), expected);
+        for (const int fd : held) {
+            ::close(fd);
+        }
+    }
+}
+
 TEST(AbandonedFiles, AnotherUsersFileIsNeverRemoved) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root may give a file to another user";
@@ -425,6 +514,29 @@ TEST(AbandonedFiles, WhereNoFileCanCarryTheMarkTheWritersNameProvesALeftover) {
             return wrong;
         },
         "");
+}
+
+// Where no file can carry the claim mark, an empty file under a name a run claims may as well be
+// an empty page of the user's: it stays, however old.
+TEST(AbandonedFiles, WhereNoFileCanCarryTheMarkNoClaimIsRemoved) {
+    onEachAttributelessFileSystem(
+        [&](const std::string& mounted, AttributelessFileSystem) {
+            const std::string path = mounted + "/Image1.html";
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                return std::string("the claim could not be made");
+            }
+            const bool marked = AbandonedFiles::markClaim(fd);
+            ::close(fd);
+            const timespec then{std::time(nullptr) - kOld, 0};
+            const timespec times[2] = {then, then};
+            if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+                return std::string("the claim could not be aged");
+            }
+            AbandonedFiles::removeClaims(mounted, [](std::string_view) { return true; });
+            return std::string(marked ? "marked, " : "") + (fs::exists(path) ? "stays" : "removed");
+        },
+        "stays");
 }
 
 // A save killed half way through its bytes on such a file system leaves its new file under the

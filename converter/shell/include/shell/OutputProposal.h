@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,8 @@ namespace tess {
 // The page file the main window proposes at start-up: the next free "Image<n>.html" in the data
 // folder's "Mosaics" folder (the program folder unless that is read-only), or in the data folder
 // itself where there is no such folder. `File1` is left listing the folder whose pages were
-// counted.
+// counted. Claims there that converters killed during a run left (see OutputProposal) are removed
+// first, so the count does not pass over them.
 std::string proposeOutputPath(FileListBox& File1, const std::string& dataFolder);
 
 // The output name a main window proposed, and the page it wrote there. A proposal is only that:
@@ -23,6 +25,11 @@ std::string proposeOutputPath(FileListBox& File1, const std::string& dataFolder)
 // instead. A name the user typed or chose, and the window's own page, are written over.
 class OutputProposal {
   public:
+    OutputProposal() = default;
+    OutputProposal(const OutputProposal&) = delete;
+    OutputProposal& operator=(const OutputProposal&) = delete;
+    ~OutputProposal();
+
     // The window proposes `path`.
     void propose(std::string path);
     // The user typed or chose a name: from now on nothing is the window's proposal.
@@ -37,8 +44,13 @@ class OutputProposal {
     // unclaimed: the run tells why it cannot write there. An Error when no number is free.
     Result<std::string> target(const std::string& path);
     // After the run to `path`: the page there is this window's own when the run `wrote` it (also
-    // when it was cancelled); a claim the run did not write into is removed.
+    // when it was cancelled); a claim the run did not write into is removed, but only while it is
+    // still at the name: a file that took its place meanwhile stays.
     void ran(const std::string& path, bool wrote);
+
+    // For tests: runs in ran() between the look that finds the claim at its name and its removal,
+    // where another program could put a file at the name.
+    void setAfterLook(std::function<void()> hook) { afterLook_ = std::move(hook); }
 
   private:
     // A file as it stood once written: the same file, unchanged since.
@@ -52,13 +64,22 @@ class OutputProposal {
     };
     static Identity identityOf(const struct stat& st);
     static std::optional<Identity> identityOf(const std::string& path);
-    // Makes the empty file at `path`; false, with errno, when it cannot be made.
+    // Makes the empty file at `path` and holds it; false, with errno, when it cannot be made. The
+    // claim may be written by its owner whatever the umask, carries the claim mark and stays
+    // locked until ran(), so a converter killed during the run leaves a claim that a later
+    // proposal in the folder can tell from an empty page of the user's and remove once it is old.
     bool claim(const std::string& path);
+    // Removes the claim from its name, only where the name still holds it.
+    void takeBack();
+    // Lets the claim go: its lock ends.
+    void release();
 
     std::string proposed_;
     std::optional<Identity> own_;    // the page this window last wrote at the proposed name
     std::optional<Identity> claim_;  // the empty file claimed for the run under way
     std::string claimPath_;
+    int claimFd_ = -1;  // open on the claim, locked, while the run goes on
+    std::function<void()> afterLook_;
 };
 
 }  // namespace tess

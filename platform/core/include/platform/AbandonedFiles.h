@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,9 @@ namespace tess {
 // keeps the mark, a name alone proves nothing, since a person or another program may choose any
 // name. Only where the file system refuses user extended attributes altogether (exFAT, FAT, many
 // network shares), so that no file there can carry the mark, does the name stand for it: the
-// program's word and 16 random digits are not a name anyone else gives.
+// program's word and 16 random digits are not a name anyone else gives. The same holds for the
+// empty files that hold a name until what is written takes their place (claims), under another
+// value of the mark, except that no name stands for the mark: they have names a user gives too.
 class AbandonedFiles {
   public:
     static constexpr long kAfterSeconds = 5 * 60;
@@ -32,6 +35,18 @@ class AbandonedFiles {
     static bool mark(int fd);
     // Takes the mark off the file, once it has its final name.
     static void unmark(int fd);
+
+    // Marks the file open at `fd` as a claim: an empty file that holds a name for a file still to
+    // be written, and that its holder locks for as long as it may write there. False where the
+    // file system keeps no user extended attributes.
+    static bool markClaim(int fd);
+    // Removes from the folder the claims that holders left when they were killed: an empty plain
+    // file of this user with a name `claimName` takes, the claim mark and no other link, that no
+    // holder locks and that nobody has written for kAfterSeconds. Where the file system keeps no
+    // user attributes nothing is removed: an empty file under a name the user may give as well is
+    // proven nobody's by no name.
+    static void removeClaims(const std::string& folder,
+                             const std::function<bool(std::string_view)>& claimName);
 
     // Removes from the folder what killed writers of the target `name` left; a writer without
     // anonymous files calls it at each open.
