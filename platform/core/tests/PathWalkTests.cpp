@@ -249,6 +249,36 @@ TEST(PathWalk, ALinkSwappedAfterItWasLookedAtIsJudgedAsWhatTookItsPlace) {
     }
 }
 
+// Another user who may write the shared folder moves a folder on the way aside after the walk
+// looked at it and puts a link of theirs to the user's private folder at its name. The walk goes
+// on from what it judged, a folder, so it never ends in the folder that link leads to.
+TEST(PathWalk, AFolderOnTheWaySwappedForALinkAfterTheLookIsNotFollowed) {
+    // As root the link is given to another user; otherwise the walk is for a user who is not
+    // the link's owner.
+    const bool asRoot = ::geteuid() == 0;
+    const uid_t user = asRoot ? 0 : ::geteuid() + 1;
+    TempFolder dir("tess-walk");
+    const std::string shared = dir.makeFolder("shared", 0777);
+    const std::string way = dir.makeFolder("shared/way", 0755);
+    const std::string home = dir.makeFolder("home", 0700);
+    PathWalk walk(user);
+    bool swapped = false;
+    walk.setAfterLook([&](const std::string& part) {
+        if (part == "way" && !swapped) {
+            swapped = true;
+            ASSERT_EQ(::rename(way.c_str(), (shared + "/aside").c_str()), 0);
+            fs::create_symlink(home, way);
+            if (asRoot) {
+                ASSERT_EQ(::lchown(way.c_str(), 65534, 65534), 0);
+            }
+        }
+    });
+    const bool found = walk.walk(way + "/page.html");
+    EXPECT_TRUE(swapped);
+    EXPECT_FALSE(found) << "the walk ended in " << walk.folder();
+    EXPECT_NE(walk.stopped(), Stop::None);
+}
+
 // The user's own link leads nowhere when the walk looks; another user who may write the folder
 // then puts a pipe of theirs at its target before the place is settled. What the system reaches
 // by the link's name only counts through a descriptor's entry in /proc, so the pipe is neither
