@@ -141,6 +141,12 @@ void frmFX::Command1_Click() {
         });
 
         setCursor(Qt::WaitCursor);
+        // Without a window manager the keyboard goes to no window when this one hides, and the
+        // program no longer counts as in front when the effect is done, so the focus return would
+        // not activate the main window: the main window takes the keyboard first, while the
+        // program still has it, and keeps it while it is disabled behind the progress window.
+        if (isActiveWindow())
+            main_.activateWindow();
         hide();
         progress.setLines("Applying Effect",
                           std::string(fx::effectTable()[static_cast<std::size_t>(index)].listText),

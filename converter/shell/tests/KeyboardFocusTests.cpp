@@ -16,6 +16,7 @@
 
 #include "ShellFixture.h"
 #include "platform/Bmp.h"
+#include "platform/qt/FocusReturn.h"
 #include "platform/qt/testing/WindowActivation.h"
 #include "platform/testing/Pictures.h"
 #include "projects/GraphicsLibrary.h"
@@ -62,6 +63,50 @@ class KeyboardFocus : public MainWindowFixture {
         return widget ? widget->objectName().toStdString() : "<none>";
     }
     std::string projectPath() const { return inProgram("work.tpw"); }
+};
+
+// A desktop without a window manager, which the offscreen platform cannot stand for (it activates
+// every window it shows and keeps the program in front): nobody hands the keyboard on when the
+// dialog that has it hides. It goes to no window, and the next turn of the event loop brings the
+// desktop's word that the program is no longer in front, unless the program has activated its main
+// window since.
+class WithoutWindowManager : public QObject {
+  public:
+    WithoutWindowManager(QWidget& main, QWidget& dialog) {
+        main.installEventFilter(this);
+        dialog.installEventFilter(this);
+        dialog_ = &dialog;
+        qt::FocusReturn::setDesktopAnswer([this] { return inFront_; });
+    }
+    ~WithoutWindowManager() override { qt::FocusReturn::setDesktopAnswer({}); }
+    WithoutWindowManager(const WithoutWindowManager&) = delete;
+    WithoutWindowManager& operator=(const WithoutWindowManager&) = delete;
+
+    // A turn of the event loop, as the program's pump gives it: the activations the program asked
+    // for come in, then the desktop's word.
+    void turn() {
+        if (!hidden_ || told_)
+            return;
+        QCoreApplication::processEvents();
+        told_ = true;
+        inFront_ = mainActivated_;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == dialog_ && event->type() == QEvent::Hide)
+            hidden_ = true;
+        else if (hidden_ && watched != dialog_ && event->type() == QEvent::WindowActivate)
+            mainActivated_ = true;
+        return false;
+    }
+
+  private:
+    QObject* dialog_ = nullptr;
+    bool hidden_ = false;
+    bool told_ = false;
+    bool mainActivated_ = false;
+    bool inFront_ = true;
 };
 
 TEST_F(KeyboardFocus, APanelOverTheTabsKeepsTheCoveredControlsOutOfTheTabChain) {
@@ -212,6 +257,53 @@ TEST_F(KeyboardFocus, TheFocusComesBackAfterEachWindowTheConverterOpens) {
         EXPECT_EQ(nameOf(focus()), nameOf(c.control));
     }
     EXPECT_EQ(dialogs.unansweredCount(), 0);
+}
+
+// Every way out of the effects dialog leaves the keyboard with the main window's control, also
+// where no window manager activates the main window again once the dialog has gone: OK hides the
+// dialog long before it unloads, while the effect is applied behind the progress window.
+TEST_F(KeyboardFocus, EveryWayOutOfTheEffectsDialogLeavesTheKeyboardInTheMainWindow) {
+    if (!qt::testing::shownActive(*w))
+        GTEST_SKIP() << "the platform gives no window activation";
+    struct Case {
+        const char* name;
+        std::function<void(frmFX&)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"OK",
+         [](frmFX& fx) {
+             press(Qt::Key_Down);
+             fx.Command1->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Space);
+         }},
+        {"Cancel",
+         [](frmFX& fx) {
+             fx.Command2->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Space);
+         }},
+        {"Escape", [](frmFX&) { press(Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setActiveWindow(w.get());
+        focusOn(0, w->Command9);
+        ASSERT_EQ(focus(), w->Command9);
+        w->mnuImgEfx->trigger();
+        QCoreApplication::processEvents();
+        frmFX* fx = w->loadedEffectsDialog();
+        ASSERT_NE(fx, nullptr);
+        ASSERT_TRUE(fx->isActiveWindow());
+        fx->List1->setFocus(Qt::TabFocusReason);
+        WithoutWindowManager desktop(*w, *fx);
+        pump.setOnDoEvents([&] {
+            clock.advance(100);
+            desktop.turn();
+        });
+        c.leave(*fx);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->isActiveWindow());
+        EXPECT_EQ(nameOf(focus()), "Command9");
+    }
 }
 
 }  // namespace

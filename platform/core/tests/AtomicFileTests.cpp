@@ -927,6 +927,50 @@ TEST(AtomicFile, ANodeSwappedForAFileAfterTheWalkIsNeitherCutNorWritten) {
     }
 }
 
+// A pipe of the same kind is no proof: another user who may change the folder puts another pipe
+// with a reader of theirs (a new one, or a second name of one kept elsewhere) at the name of the
+// pipe the walk judged. The writer must not open it, so not a byte reaches that reader.
+TEST(AtomicFile, APipeSwappedForAnotherPipeAfterTheWalkIsNotWrittenInto) {
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "a second name of a pipe kept elsewhere" : "a pipe moved in");
+        TempFolder dir("tess-atomic");
+        const std::string path = dir.file("out.html");
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        const int judged = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(judged, 0);
+        const std::string other = dir.makeFolder("elsewhere", 0700) + "/trap";
+        ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
+        const int trap = ::open(other.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(trap, 0);
+        AtomicFile file;
+        file.setAfterWalk([&] {
+            if (secondName) {
+                ASSERT_EQ(::unlink(path.c_str()), 0);
+                ASSERT_EQ(::link(other.c_str(), path.c_str()), 0);
+            } else {
+                ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+            }
+        });
+        Status status = file.open(path);
+        if (status.ok()) {
+            status = file.write("page");
+        }
+        if (status.ok()) {
+            status = file.commit();
+        }
+        std::array<char, 8> got{};
+        const ssize_t trapped = ::read(trap, got.data(), got.size());
+        const ssize_t written = ::read(judged, got.data(), got.size());
+        ::close(trap);
+        ::close(judged);
+        // Nothing to read, or no writer left: either way no byte.
+        EXPECT_LE(trapped, 0) << "the other pipe's reader got bytes";
+        EXPECT_LE(written, 0) << "the judged pipe, no longer at the name, got bytes";
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(file.failedStep(), Step::Changed);
+    }
+}
+
 // In a folder with the sticky bit only the owner of a file, the folder's owner or root may
 // replace it: another user's file there is refused at the open, before the page is written,
 // naming its owner.

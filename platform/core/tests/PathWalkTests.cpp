@@ -286,7 +286,7 @@ TEST(PathWalk, AFolderSwappedForALinkAfterTheLookIsNamedAndNotFollowed) {
                 }
             }
         });
-        EXPECT_FALSE(walk.walk(sub + "/page.html"));
+        EXPECT_FALSE(walk.walk(sub + "/page.html")) << "the walk ended in " << walk.folder();
         EXPECT_TRUE(swapped);
         EXPECT_EQ(walk.stopped(), Stop::Link);
         EXPECT_EQ(walk.reason(), "the symbolic link \"" + fs::canonical(shared).string() +

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace tess::qt {
 
@@ -28,6 +29,11 @@ class FocusReturn {
     void restore();
     // Gives nothing back: for a window that goes away with the program.
     void forget() { control_.clear(); }
+
+    // For tests: answers in place of the desktop whether the program has the keyboard, for a
+    // desktop the platform cannot stand for (the offscreen one keeps the program in front for
+    // good); an empty function gives the question back to the desktop.
+    static void setDesktopAnswer(std::function<bool()> programInFront);
 
   private:
     QPointer<QWidget> control_;
