@@ -199,6 +199,7 @@ void frmMain::Form_Load() {
         }
     });
     runStep([&] { LoadSizePos(); });
+    runStep([&] { statesRead_.take(statesKeptAtExit()); });
     runStep([&] {
         CommandLine command = parseCommandLine(arguments_);
         SpeedLog = command.speedLog;
@@ -298,10 +299,6 @@ void frmMain::Form_Activate() {
 
 void frmMain::Form_Unload() {
     runStep([&] { SaveWindowState(*this); });
-    runStep([&] {
-        settings::storeLastEffect(services_.settings, fromQ(mnuLastFX->text()),
-                                  mnuLastFX->isVisible());
-    });
     runStep([&] { undo_.deleteFiles(); });
     if (endProgram)
         endProgram();
