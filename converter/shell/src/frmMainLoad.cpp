@@ -284,8 +284,9 @@ void frmMain::LoadOptions() {
         const std::optional<int> index =
             settings::transparencyIndex(settings::read(services_.settings, "TransMode", "0"),
                                         static_cast<int>(mnuTransVal.size()));
+        // The stored choice is applied; only the user's own choice is written back.
         if (index)
-            mnuTransVal_Click(*index);
+            applyTransparency(*index);
     });
 }
 

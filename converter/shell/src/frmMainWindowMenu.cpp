@@ -144,10 +144,16 @@ void frmMain::storeWindowPlace(SettingsStore::Edit& now) const {
 void frmMain::mnuTransVal_Click(int Index) {
     if (Index < 0 || Index >= static_cast<int>(mnuTransVal.size()))
         return;
+    saveSetting("TransMode", std::to_string(Index));
+    applyTransparency(Index);
+}
+
+void frmMain::applyTransparency(int Index) {
+    if (Index < 0 || Index >= static_cast<int>(mnuTransVal.size()))
+        return;
     for (QAction* item : mnuTransVal)
         item->setChecked(false);
     mnuTransVal[static_cast<std::size_t>(Index)]->setChecked(true);
-    saveSetting("TransMode", std::to_string(Index));
     if (Index == 0) {
         MakeOpaque(*this);
     } else {

@@ -218,7 +218,8 @@ TEST_F(UnwritableSettings, WritesTheConverterMakesOnItsOwnAreToldOnceUntilOneWor
         EXPECT_EQ(failuresTold(), step.told) << step.what;
     }
     EXPECT_EQ(kept("LastFile1"), path['c']);
-    EXPECT_NE(kept("TransMode"), "3");
+    // Nothing of the failed choice was kept, and the load wrote nothing either.
+    EXPECT_EQ(kept("TransMode"), "<none>");
 }
 
 TEST_F(UnwritableSettings, AShutDownThatCannotStoreSaysSoOnce) {

@@ -300,6 +300,8 @@ class frmMain : public QMainWindow {
     void LoadSizePos();
     void mnuRWSP_Click();
     void mnuTransVal_Click(int Index);
+    // Checks the transparency entry and gives the window its alpha, without storing it.
+    void applyTransparency(int Index);
     // What SaveWindowState stores at shut-down: the Window menu's and the last effect item's
     // states where this window's user changed them, and the window's place while it is
     // remembered.
