@@ -8,7 +8,9 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <string>
+#include <system_error>
 
 #include "platform/Text.h"
 #include "platform/qt/IniSettingsStore.h"
@@ -240,8 +242,8 @@ TEST_F(IniSettingsStoreTest, AReadOnlyFileSystemFailsTheUpdateThatWouldChangeAVa
         GTEST_SKIP() << "no mount namespace can be made here";
     }
     // Storing what is there already needs no write.
-    EXPECT_EQ(told,
-              "3: ok\n4: Cannot write \"" + folder + "/Tessaryn32.ini\": Read-only file system\n3");
+    EXPECT_EQ(told, "3: ok\n4: Cannot write \"" + folder +
+                        "/Tessaryn32.ini\": " + std::generic_category().message(EROFS) + "\n3");
 }
 
 TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenFailsTheUpdateWithTheSystemsReason) {
@@ -253,8 +255,8 @@ TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenFailsTheUpdateWithTheSystem
     const Status written = store_.update(
         "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error().reason,
-              "Cannot write \"" + path("Tessaryn32.ini").toStdString() + "\": Permission denied");
+    EXPECT_EQ(written.error().reason, "Cannot write \"" + path("Tessaryn32.ini").toStdString() +
+                                          "\": " + std::generic_category().message(EACCES));
     EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "Mode"), "3");
 }
 
