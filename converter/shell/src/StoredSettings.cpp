@@ -46,9 +46,9 @@ std::optional<std::string> lastEffectCaption(const SettingsStore& store) {
     return last;
 }
 
-void storeLastEffect(SettingsStore& store, std::string_view caption, bool shown) {
+std::string storedLastEffect(std::string_view caption, bool shown) {
     const bool keep = shown && caption != kLastEffectDesignCaption;
-    write(store, "LastFX", keep ? caption : std::string_view());
+    return keep ? std::string(caption) : std::string();
 }
 
 std::optional<std::string> registerBuilderTool(SettingsStore& store,

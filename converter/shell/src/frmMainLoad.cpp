@@ -200,6 +200,7 @@ void frmMain::Form_Load() {
         }
     });
     runStep([&] { LoadSizePos(); });
+    runStep([&] { statesRead_.take(statesKeptAtExit()); });
     runStep([&] {
         CommandLine command = parseCommandLine(arguments_);
         SpeedLog = command.speedLog;
@@ -284,8 +285,9 @@ void frmMain::LoadOptions() {
         const std::optional<int> index =
             settings::transparencyIndex(settings::read(services_.settings, "TransMode", "0"),
                                         static_cast<int>(mnuTransVal.size()));
+        // The stored choice is applied; only the user's own choice is written back.
         if (index)
-            mnuTransVal_Click(*index);
+            applyTransparency(*index);
     });
 }
 
@@ -309,10 +311,6 @@ void frmMain::Form_Activate() {
 
 void frmMain::Form_Unload() {
     runStep([&] { SaveWindowState(*this); });
-    runStep([&] {
-        settings::storeLastEffect(services_.settings, fromQ(mnuLastFX->text()),
-                                  mnuLastFX->isVisible());
-    });
     runStep([&] { undo_.deleteFiles(); });
     if (endProgram)
         endProgram();

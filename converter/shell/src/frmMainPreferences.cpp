@@ -143,12 +143,12 @@ void frmMain::Command3b_Click() {
     Picture3b->box().setBackColor(
         settings::backgroundColour(settings::read(services_.settings, "BGColor", "0")));
     Picture3b->update();
-    preferencesFilled_ = preferencesShown();
+    preferencesRead_.take(preferencesShown());
     OptionsLoaded = true;
     HIDESET->hide();
 }
 
-std::vector<std::pair<std::string, std::string>> frmMain::preferencesShown() const {
+SettingsBaseline::Values frmMain::preferencesShown() const {
     const auto number = [](int value) { return std::to_string(value); };
     return {{"Splash", number(checkValue(*Check1b))},
             {"Tooltips", number(checkValue(*Check2b))},
@@ -202,17 +202,16 @@ void frmMain::Combo2b_Click() {
 
 void frmMain::Command1b_Click() {
     // Another converter may have applied its own preferences since this panel was filled: only
-    // what the user changed here is written, the rest stays as the settings file has it.
-    const std::vector<std::pair<std::string, std::string>> shown = preferencesShown();
+    // what the user changed here is written, the rest stays as the settings file has it. Nothing
+    // stored, nothing to restart for: the panel stays as the user left it.
     std::string displayMode;
-    services_.settings.update(std::string(settings::kApp), [&](SettingsStore::Edit& now) {
-        for (std::size_t k = 0; k < shown.size(); ++k) {
-            if (k >= preferencesFilled_.size() || shown[k] != preferencesFilled_[k])
-                now.save(std::string(settings::kSection), shown[k].first, shown[k].second);
-        }
-        displayMode = now.get(std::string(settings::kSection), "DisplayMode", "1");
-    });
-    preferencesFilled_ = shown;
+    const Status stored = preferencesRead_.save(
+        services_.settings, std::string(settings::kApp), std::string(settings::kSection),
+        preferencesShown(), [&](SettingsStore::Edit& now) {
+            displayMode = now.get(std::string(settings::kSection), "DisplayMode", "1");
+        });
+    if (!settingsNotice_.answer(stored))
+        return;
     // The look follows the stored choice, whichever converter made it. A folder that cannot be
     // written keeps the old look; the user is told, and Apply goes on.
     if (const Status styled = WriteXPManifest(displayMode != "0", services_.folders.data); !styled)

@@ -50,10 +50,9 @@ void frmMain::connectRecentFiles() {
 void frmMain::PreviousFiles(const std::string& sAction) {
     const std::string action = rt::toLower(sAction);
     if (action == "save") {
-        for (std::size_t k = 0; k < PrevFiles.size(); ++k) {
-            services_.settings.save(std::string(settings::kApp), std::string(settings::kSection),
-                                    recentKey(k), PrevFiles[k]);
-        }
+        settingsNotice_.check(services_.settings.update(
+            std::string(settings::kApp),
+            [&](SettingsStore::Edit& now) { writeRecent(now, PrevFiles); }));
     } else if (action == "load") {
         for (QAction* item : mnuPreviousFiles)
             item->setVisible(false);
@@ -77,13 +76,15 @@ void frmMain::PreviousFilesArray(const std::string& sFileName) {
     // in the list the settings file holds now, and the menu then shows that list.
     const bool menuChanges = addRecentFile(PrevFiles, sFileName, recentEntryValid).has_value();
     bool stored = false;
-    services_.settings.update(std::string(settings::kApp), [&](SettingsStore::Edit& now) {
-        if (const std::optional<RecentSlots> updated =
-                addRecentFile(readRecent(now), sFileName, recentEntryValid)) {
-            writeRecent(now, *updated);
-            stored = true;
-        }
-    });
+    const Status written =
+        services_.settings.update(std::string(settings::kApp), [&](SettingsStore::Edit& now) {
+            if (const std::optional<RecentSlots> updated =
+                    addRecentFile(readRecent(now), sFileName, recentEntryValid)) {
+                writeRecent(now, *updated);
+                stored = true;
+            }
+        });
+    settingsNotice_.check(written);
     if (stored || menuChanges)
         PreviousFiles("load");
 }
@@ -107,9 +108,10 @@ void frmMain::mnuPreviousFiles_Click(int Index) {
                              mb::OKOnly | mb::Exclamation, "Cannot Find File");
     // The missing entry leaves the stored list, and so do the entries no menu shows, as when the
     // menu's own slots were written; what another converter stored and shows stays.
-    services_.settings.update(std::string(settings::kApp), [&](SettingsStore::Edit& now) {
-        writeRecent(now, withoutRecentFile(readRecent(now), path, recentEntryValid));
-    });
+    settingsNotice_.check(
+        services_.settings.update(std::string(settings::kApp), [&](SettingsStore::Edit& now) {
+            writeRecent(now, withoutRecentFile(readRecent(now), path, recentEntryValid));
+        }));
     PreviousFiles("load");
 }
 

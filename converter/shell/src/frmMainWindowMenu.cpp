@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/Dialogs.h"
+#include "platform/qt/QtText.h"
 #include "shell/StoredSettings.h"
 #include "shell/Trans.h"
 #include "shell/WindowPlacement.h"
@@ -14,6 +15,8 @@
 // The Window menu: remembering the window's position, and the main window's transparency.
 
 namespace tess {
+
+using qt::fromQ;
 
 namespace {
 
@@ -47,8 +50,9 @@ void frmMain::connectWindowMenu() {
 }
 
 void frmMain::saveSetting(const std::string& key, const std::string& value) {
-    services_.settings.save(std::string(settings::kApp), std::string(settings::kSection), key,
-                            value);
+    settingsNotice_.check(services_.settings.update(
+        std::string(settings::kApp),
+        [&](SettingsStore::Edit& now) { now.save(std::string(settings::kSection), key, value); }));
 }
 
 void frmMain::LoadSizePos() {
@@ -78,55 +82,78 @@ void frmMain::LoadSizePos() {
     if (!left || !top)
         return;
     const QRect frame = frameGeometry();
-    const ScreenRect placed =
-        ontoNearestScreen({*left / kTwipsPerPixel, *top / kTwipsPerPixel, frame.width(),
-                           frame.height()},
-                          screenAreas());
+    const ScreenRect placed = ontoNearestScreen(
+        {*left / kTwipsPerPixel, *top / kTwipsPerPixel, frame.width(), frame.height()},
+        screenAreas());
     move(placed.left, placed.top);
 }
 
 void frmMain::mnuRWSP_Click() {
+    const std::string app(settings::kApp);
+    const std::string section(settings::kSection);
     if (!mnuRWSP->isChecked()) {
         mnuRWSP->setChecked(true);
-        saveSetting("WRemember", "True");
-        const QSize screen = screenPixels();
-        saveSetting("WSOldX", std::to_string(screen.width()));
-        saveSetting("WSOldY", std::to_string(screen.height()));
-        saveSetting("WX", std::to_string(x() * kTwipsPerPixel));
-        saveSetting("WY", std::to_string(y() * kTwipsPerPixel));
+        settingsNotice_.check(
+            statesRead_.save(services_.settings, app, section, {{"WRemember", "True"}},
+                             [&](SettingsStore::Edit& now) {
+                                 const QSize screen = screenPixels();
+                                 now.save(section, "WSOldX", std::to_string(screen.width()));
+                                 now.save(section, "WSOldY", std::to_string(screen.height()));
+                                 now.save(section, "WX", std::to_string(x() * kTwipsPerPixel));
+                                 now.save(section, "WY", std::to_string(y() * kTwipsPerPixel));
+                             }));
     } else {
         mnuRWSP->setChecked(false);
-        saveSetting("WRemember", "False");
+        settingsNotice_.check(
+            statesRead_.save(services_.settings, app, section, {{"WRemember", "False"}}));
     }
 }
 
+SettingsBaseline::Values frmMain::statesKeptAtExit() const {
+    return {
+        {"WRemember", mnuRWSP->isChecked() ? "True" : "False"},
+        {"LastFX", settings::storedLastEffect(fromQ(mnuLastFX->text()), mnuLastFX->isVisible())}};
+}
+
 void frmMain::saveWindowPosition() {
-    if (!mnuRWSP->isChecked()) {
-        saveSetting("WRemember", "False");
+    // Another converter may have changed these states since this one started: only what changed
+    // here is written. The place is the last closed window's, as long as it is remembered.
+    settingsNotice_.check(statesRead_.save(
+        services_.settings, std::string(settings::kApp), std::string(settings::kSection),
+        statesKeptAtExit(), [this](SettingsStore::Edit& now) { storeWindowPlace(now); }));
+}
+
+void frmMain::storeWindowPlace(SettingsStore::Edit& now) const {
+    if (!mnuRWSP->isChecked())
         return;
-    }
-    saveSetting("WRemember", "True");
+    const std::string section(settings::kSection);
     const QSize screen = screenPixels();
-    saveSetting("WSOldX", std::to_string(screen.width()));
-    saveSetting("WSOldY", std::to_string(screen.height()));
+    now.save(section, "WSOldX", std::to_string(screen.width()));
+    now.save(section, "WSOldY", std::to_string(screen.height()));
     const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    saveSetting("WState", std::to_string(state));
+    now.save(section, "WState", std::to_string(state));
     if (state == 1)
         return;
     const QRect frame = frameGeometry();
-    saveSetting("WWidth", std::to_string(frame.width() * kTwipsPerPixel));
-    saveSetting("WHeight", std::to_string(frame.height() * kTwipsPerPixel));
-    saveSetting("WX", std::to_string(x() * kTwipsPerPixel));
-    saveSetting("WY", std::to_string(y() * kTwipsPerPixel));
+    now.save(section, "WWidth", std::to_string(frame.width() * kTwipsPerPixel));
+    now.save(section, "WHeight", std::to_string(frame.height() * kTwipsPerPixel));
+    now.save(section, "WX", std::to_string(x() * kTwipsPerPixel));
+    now.save(section, "WY", std::to_string(y() * kTwipsPerPixel));
 }
 
 void frmMain::mnuTransVal_Click(int Index) {
     if (Index < 0 || Index >= static_cast<int>(mnuTransVal.size()))
         return;
+    saveSetting("TransMode", std::to_string(Index));
+    applyTransparency(Index);
+}
+
+void frmMain::applyTransparency(int Index) {
+    if (Index < 0 || Index >= static_cast<int>(mnuTransVal.size()))
+        return;
     for (QAction* item : mnuTransVal)
         item->setChecked(false);
     mnuTransVal[static_cast<std::size_t>(Index)]->setChecked(true);
-    saveSetting("TransMode", std::to_string(Index));
     if (Index == 0) {
         MakeOpaque(*this);
     } else {

@@ -441,13 +441,15 @@ TEST_F(Periphery, CtrlTFollowsTheModeAtThePressNotAtTheMenusLastOpening) {
 
 // ---- Window position ----
 
-TEST_F(Periphery, WithRememberingOffShutDownWritesOnlyTheFlag) {
+TEST_F(Periphery, WithRememberingOffShutDownWritesNoPlace) {
     store("WRemember", "true");  // the case counts
     auto w = openMain();
     EXPECT_FALSE(w->mnuRWSP->isChecked());
     w->Form_Unload();
-    EXPECT_EQ(setting("WRemember"), "False");
+    // The flag nobody changed stays as stored, and still reads as off.
+    EXPECT_EQ(setting("WRemember"), "true");
     EXPECT_EQ(setting("WX"), "<none>");
+    EXPECT_FALSE(openMain()->mnuRWSP->isChecked());
 }
 
 TEST_F(Periphery, RememberingStoresThePositionInTwipsAtOnceAndAtShutDown) {

@@ -151,8 +151,9 @@ TEST_F(StartAndShutDown, ClosingWithTheDesignCaptionStoresNothing) {
     auto program = startProgram();
     program->mainWindow()->mnuLastFX->setVisible(true);
     program->mainWindow()->close();
-    EXPECT_EQ(setting("LastFX"), "");
+    EXPECT_EQ(setting("LastFX"), "<none>");
     EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(startProgram()->mainWindow()->mnuLastFX->isVisible());
 }
 
 TEST_F(StartAndShutDown, ClosingWithoutUndoFilesReportsNothing) {

@@ -222,8 +222,21 @@ std::string frmMain::setting(const char* key, const std::string& fallback) const
     return services_.settings.get(kApp, kSection, key, fallback);
 }
 
-void frmMain::saveSetting(const char* key, const std::string& value) {
-    services_.settings.save(kApp, kSection, key, value);
+SettingsBaseline::Values frmMain::checkChoices() const {
+    return {{"AutoColumn", Check1->isChecked() ? "1" : "0"},
+            {"ShowGrid", Check2->isChecked() ? "1" : "0"}};
+}
+
+SettingsBaseline::Values frmMain::listChoices() const {
+    SettingsBaseline::Values values;
+    const QHeaderView* header = ListView1->horizontalHeader();
+    for (int i = 1; i <= 6; ++i) {
+        values.emplace_back("Column" + std::to_string(i) + "Order",
+                            std::to_string(header->visualIndex(i - 1) + 1));
+    }
+    values.emplace_back("SortKey", std::to_string(sortKey_));
+    values.emplace_back("SortOrder", std::to_string(sortOrder_));
+    return values;
 }
 
 void frmMain::setStatus(const std::string& text) {
@@ -255,6 +268,10 @@ void frmMain::Form_Load() {
     DefaultStatus = status();
     LoadSorts();
     LoadOrders();
+    choicesRead_.take(listChoices());
+    // The boxes are read at the first layout; until then they show what they start with.
+    if (!ChecksLoaded)
+        choicesRead_.take(checkChoices());
     LoadDirList();
     LayoutReady = true;
 
@@ -337,6 +354,7 @@ void frmMain::Form_Resize() {
     if (!ChecksLoaded) {
         runStep([&] { LoadChecks(); });
         ChecksLoaded = true;
+        choicesRead_.take(checkChoices());
     }
 }
 
@@ -449,16 +467,14 @@ bool frmMain::Form_Unload() {
     if (!sessionEnding_ &&
         !confirmDiscard("Closing the explorer now will lose the changes that have not been saved!"))
         return false;
-    QHeaderView* header = ListView1->horizontalHeader();
-    for (int i = 1; i <= 6; ++i) {
-        const std::string key = "Column" + std::to_string(i) + "Order";
-        saveSetting(key.c_str(), std::to_string(header->visualIndex(i - 1) + 1));
-    }
-    saveSetting("SortKey", std::to_string(sortKey_));
-    saveSetting("SortOrder", std::to_string(sortOrder_));
-    saveSetting("AutoColumn", Check1->isChecked() ? "1" : "0");
-    saveSetting("ShowGrid", Check2->isChecked() ? "1" : "0");
-    storeDirList();
+    // Another explorer may have stored its own choices since this one read them: only what the
+    // user changed here is written. The two files fail or work together; one message says so.
+    SettingsBaseline::Values choices = listChoices();
+    for (auto& check : checkChoices())
+        choices.push_back(std::move(check));
+    const Status stored = choicesRead_.save(services_.settings, kApp, kSection, choices);
+    const Status listed = storeDirList();
+    settingsNotice_.check(stored ? listed : stored);
     ToolBarButtons(false);
     unloaded_ = true;
     return true;

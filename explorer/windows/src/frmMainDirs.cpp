@@ -75,10 +75,10 @@ void frmMain::AddDirs(const std::string& sTheItem) {
     Combo1_Click();
 }
 
-void frmMain::storeDirList() {
+Status frmMain::storeDirList() {
     // Another explorer may have stored its directories since this one read the list: this
     // window's additions go, in their order, onto the list the settings file holds now.
-    services_.settings.update(kDirListApp, [this](SettingsStore::Edit& now) {
+    return services_.settings.update(kDirListApp, [this](SettingsStore::Edit& now) {
         std::vector<std::string> entries = readRememberedDirs(now.get("MRU", "DirList", ""));
         for (const std::string& dir : dirsAdded_)
             addRememberedDir(entries, dir);

@@ -171,6 +171,7 @@ TEST_F(StartAndShutDown, ClosingWithUnsavedRowsAsksFirst) {
     };
     w->Command4_Click();
     ASSERT_TRUE(w->rows().at(0).row.changed());
+    w->ListView1_ColumnClick(3);
 
     // No keeps the window and its rows, and stores nothing yet.
     settings.remove("Tessaryn32", "Explorer", "SortKey");
@@ -186,7 +187,7 @@ TEST_F(StartAndShutDown, ClosingWithUnsavedRowsAsksFirst) {
     dialogs.answerMsgBox(mb::Yes);
     EXPECT_TRUE(w->close());
     EXPECT_EQ(programEnds, 2);
-    EXPECT_EQ(stored("SortKey"), "0");
+    EXPECT_EQ(stored("SortKey"), "2");
 }
 
 TEST_F(StartAndShutDown, EndOfSessionWithUnsavedRowsAsksNothingAndStoresTheSettings) {

@@ -30,10 +30,13 @@ TEST(MemorySettingsStore, AnUpdateReadsAndWritesOneApplication) {
     MemorySettingsStore store;
     store.save("Tessaryn32", "Settings", "List", "a");
     store.save("Tessaryn32\\Explorer", "Settings", "List", "other");
-    store.update("Tessaryn32", [](SettingsStore::Edit& now) {
-        now.save("settings", "LIST", "b," + now.get("Settings", "List"));
-        EXPECT_EQ(now.get("Settings", "Missing", "none"), "none");
-    });
+    EXPECT_TRUE(store
+                    .update("Tessaryn32",
+                            [](SettingsStore::Edit& now) {
+                                now.save("settings", "LIST", "b," + now.get("Settings", "List"));
+                                EXPECT_EQ(now.get("Settings", "Missing", "none"), "none");
+                            })
+                    .ok());
     EXPECT_EQ(store.get("Tessaryn32", "Settings", "List"), "b,a");
     EXPECT_EQ(store.get("Tessaryn32\\Explorer", "Settings", "List"), "other");
     EXPECT_EQ(store.writeCount(), 3);

@@ -1,16 +1,21 @@
 #include "platform/qt/IniSettingsStore.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStringList>
+#include <cerrno>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
+#include "platform/AtomicFile.h"
+#include "platform/Text.h"
 #include "platform/qt/QtText.h"
 
 namespace tess::qt {
@@ -36,6 +41,28 @@ QString fileNamePart(const QString& part) {
         }
     }
     return out;
+}
+
+Error cannotWrite(const QString& file, int code, const std::string& why) {
+    return Error{code, "Cannot write \"" + QFile::encodeName(file).toStdString() + "\": " + why};
+}
+
+// Why nothing can be written to `file` when the lock beside it cannot be made: a folder that may
+// not be written (read-only, another user's, missing) is the usual reason.
+Error lockFailure(const QString& file, const QLockFile& lock) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    int err = 0;
+    if (::access(folder.constData(), W_OK) != 0) {
+        err = errno;
+    } else if (lock.error() == QLockFile::PermissionError) {
+        err = EACCES;
+    }
+    if (err != 0) {
+        return cannotWrite(file, AtomicFile::errorCode(err), std::generic_category().message(err));
+    }
+    return cannotWrite(
+        file, errc::Generic,
+        "its lock file \"" + QFile::encodeName(file).toStdString() + ".lock\" cannot be made");
 }
 
 }  // namespace
@@ -97,14 +124,16 @@ const IniFile& IniSettingsStore::current(const QString& file) const {
     return cached.values;
 }
 
-void IniSettingsStore::write(const QString& file) {
+Status IniSettingsStore::write(const QString& file) {
     const QByteArray text = files_[file].values.text();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
+    const Status written = writeFileAtomic(QFile::encodeName(file).toStdString(),
+                                           std::string_view(text.constData(), text.size()));
+    if (!written) {
         files_.erase(file);
-        return;
+        return written;
     }
     files_[file].stamp = stampOf(file);
+    return {};
 }
 
 IniSettingsStore::IniSettingsStore(QString rootFolder) : root_(std::move(rootFolder)) {
@@ -136,24 +165,10 @@ std::string IniSettingsStore::get(const std::string& app, const std::string& sec
 
 void IniSettingsStore::save(const std::string& app, const std::string& section,
                             const std::string& key, const std::string& value) {
-    const QString file = fileFor(app);
-    if (file.isEmpty() || section.empty() || key.empty()) {
+    if (fileFor(app).isEmpty() || section.empty() || key.empty()) {
         return;
     }
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    // The lock Qt's settings take: another program's write is not lost between its read and ours.
-    QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.lock()) {
-        return;
-    }
-    current(file);
-    Cached& cached = files_[file];
-    if (cached.stamp.exists && !cached.stamp.regular) {
-        return;  // not a settings file: nothing is written over it
-    }
-    if (cached.values.set(toQ(section), toQ(key), toQ(value))) {
-        write(file);
-    }
+    (void)update(app, [&](Edit& now) { now.save(section, key, value); });
 }
 
 void IniSettingsStore::remove(const std::string& app, const std::string& section,
@@ -169,11 +184,11 @@ void IniSettingsStore::remove(const std::string& app, const std::string& section
     current(file);
     IniFile& values = files_[file].values;
     if (key.empty() ? values.removeSection(toQ(section)) : values.remove(toQ(section), toQ(key))) {
-        write(file);
+        (void)write(file);
     }
 }
 
-void IniSettingsStore::update(const std::string& app, const std::function<void(Edit&)>& change) {
+Status IniSettingsStore::update(const std::string& app, const std::function<void(Edit&)>& change) {
     class InFile final : public Edit {
       public:
         explicit InFile(IniFile* values) : values_(values) {}
@@ -186,13 +201,21 @@ void IniSettingsStore::update(const std::string& app, const std::function<void(E
         }
         void save(const std::string& section, const std::string& key,
                   const std::string& value) override {
-            if (writable_ && !section.empty() && !key.empty() &&
-                values_->set(toQ(section), toQ(key), toQ(value)))
+            if (section.empty() || key.empty())
+                return;
+            if (!writable_) {
+                // Dropped; the caller learns of it only where the value would have changed.
+                if (values_ == nullptr || values_->value(toQ(section), toQ(key)) != toQ(value))
+                    dropped_ = true;
+                return;
+            }
+            if (values_->set(toQ(section), toQ(key), toQ(value)))
                 changed_ = true;
         }
 
         bool writable_ = false;
         bool changed_ = false;
+        bool dropped_ = false;
 
       private:
         IniFile* values_;
@@ -202,7 +225,9 @@ void IniSettingsStore::update(const std::string& app, const std::function<void(E
     if (file.isEmpty()) {
         InFile nothing(nullptr);
         change(nothing);
-        return;
+        if (nothing.dropped_)
+            return Error{errc::Generic, "Cannot write settings without an application name"};
+        return {};
     }
     QDir().mkpath(QFileInfo(file).absolutePath());
     QLockFile lock(file + QStringLiteral(".lock"));
@@ -210,12 +235,18 @@ void IniSettingsStore::update(const std::string& app, const std::function<void(E
     current(file);
     Cached& cached = files_[file];
     InFile edit(&cached.values);
-    // Not a settings file, or another writer holds it for good: read, but nothing is written.
-    edit.writable_ = locked && !(cached.stamp.exists && !cached.stamp.regular);
+    // Not a settings file, or the lock cannot be made: read, but nothing is written.
+    const bool regular = !(cached.stamp.exists && !cached.stamp.regular);
+    edit.writable_ = locked && regular;
     change(edit);
-    if (edit.changed_) {
-        write(file);
+    if (edit.dropped_) {
+        if (!regular)
+            return cannotWrite(file, errc::PermissionDenied, "it is not a regular file");
+        return lockFailure(file, lock);
     }
+    if (edit.changed_)
+        return write(file);
+    return {};
 }
 
 }  // namespace tess::qt

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -7,10 +8,13 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <string>
+#include <system_error>
 
 #include "platform/Text.h"
 #include "platform/qt/IniSettingsStore.h"
+#include "platform/testing/ReadOnlyMount.h"
 
 namespace tess::qt {
 namespace {
@@ -171,12 +175,13 @@ TEST_F(IniSettingsStoreTest, AnUpdateReadsAndWritesUnderTheLockOverWhatIsOnDisk)
     store_.save("Tessaryn32", "Settings", "List", "a");
     ASSERT_EQ(other.get("Tessaryn32", "Settings", "List"), "a");
     const auto prepend = [&](IniSettingsStore& store, const std::string& item) {
-        store.update("Tessaryn32", [&](SettingsStore::Edit& now) {
+        const Status written = store.update("Tessaryn32", [&](SettingsStore::Edit& now) {
             QLockFile probe(path("Tessaryn32.ini.lock"));
             EXPECT_FALSE(probe.tryLock(0)) << "the change runs under the settings lock";
             now.save("Settings", "List", item + "," + now.get("Settings", "List", "?"));
             now.save("Settings", "Count", item);
         });
+        EXPECT_TRUE(written.ok()) << item;
     };
     prepend(store_, "b");
     prepend(other, "c");
@@ -187,22 +192,72 @@ TEST_F(IniSettingsStoreTest, AnUpdateReadsAndWritesUnderTheLockOverWhatIsOnDisk)
     EXPECT_TRUE(after.tryLock(0));
 }
 
-TEST_F(IniSettingsStoreTest, AnUpdateOfWhatCannotBeWrittenRunsAndWritesNothing) {
+TEST_F(IniSettingsStoreTest, AnUpdateOfWhatCannotBeWrittenRunsWritesNothingAndSaysWhy) {
     ASSERT_EQ(::mkfifo(path("Tessaryn32.ini").toLocal8Bit().constData(), 0600), 0);
     struct Case {
         const char* app;
+        std::string why;
     };
-    for (const Case& c : {Case{"Tessaryn32"}, Case{""}, Case{"\\\\"}}) {
+    const std::string fifo = path("Tessaryn32.ini").toStdString();
+    for (const Case& c :
+         {Case{"Tessaryn32", "Cannot write \"" + fifo + "\": it is not a regular file"},
+          Case{"", "Cannot write settings without an application name"},
+          Case{"\\\\", "Cannot write settings without an application name"}}) {
         bool ran = false;
-        store_.update(c.app, [&](SettingsStore::Edit& now) {
+        const Status written = store_.update(c.app, [&](SettingsStore::Edit& now) {
             ran = true;
             now.save("Settings", "Mode", "3");
             EXPECT_EQ(now.get("Settings", "Mode", "none"), "none");
         });
         EXPECT_TRUE(ran) << c.app;
+        ASSERT_FALSE(written.ok()) << c.app;
+        EXPECT_EQ(written.error().reason, c.why);
         EXPECT_EQ(store_.get(c.app, "Settings", "Mode", "none"), "none") << c.app;
     }
     EXPECT_FALSE(QFileInfo(path("Tessaryn32.ini")).isFile());
+}
+
+TEST_F(IniSettingsStoreTest, AReadOnlyFileSystemFailsTheUpdateThatWouldChangeAValue) {
+    const std::string folder = path("mounted").toStdString();
+    ASSERT_TRUE(QDir().mkpath(path("mounted")));
+    const std::string told = testing::onReadOnlyFileSystem(
+        folder,
+        [&] {
+            IniSettingsStore before(QString::fromStdString(folder));
+            before.save("Tessaryn32", "Settings", "Mode", "3");
+        },
+        [&] {
+            IniSettingsStore store(QString::fromStdString(folder));
+            std::string out;
+            for (const char* value : {"3", "4"}) {
+                const Status written = store.update("Tessaryn32", [&](SettingsStore::Edit& now) {
+                    now.save("Settings", "Mode", value);
+                });
+                out += std::string(value) + ": " +
+                       (written ? std::string("ok") : written.error().reason) + "\n";
+            }
+            return out + store.get("Tessaryn32", "Settings", "Mode");
+        });
+    if (told == "skip") {
+        GTEST_SKIP() << "no mount namespace can be made here";
+    }
+    // Storing what is there already needs no write.
+    EXPECT_EQ(told, "3: ok\n4: Cannot write \"" + folder +
+                        "/Tessaryn32.ini\": " + std::generic_category().message(EROFS) + "\n3");
+}
+
+TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenFailsTheUpdateWithTheSystemsReason) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    store_.save("Tessaryn32", "Settings", "Mode", "3");
+    ASSERT_EQ(::chmod(path("Tessaryn32.ini").toLocal8Bit().constData(), 0444), 0);
+    const Status written = store_.update(
+        "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().reason, "Cannot write \"" + path("Tessaryn32.ini").toStdString() +
+                                          "\": " + std::generic_category().message(EACCES));
+    EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "Mode"), "3");
 }
 
 TEST_F(IniSettingsStoreTest, RemovesKeysAndSections) {

@@ -34,7 +34,7 @@ std::string MemorySettingsStore::get(const std::string& app, const std::string& 
 void MemorySettingsStore::save(const std::string& app, const std::string& section,
                                const std::string& key, const std::string& value) {
     ++writes_;
-    if (app.empty() || section.empty() || key.empty()) {
+    if (app.empty() || section.empty() || key.empty() || !refusal_.empty()) {
         return;
     }
     for (Entry& e : entries_) {
@@ -57,13 +57,17 @@ void MemorySettingsStore::save(const std::string& app, const std::string& sectio
 void MemorySettingsStore::remove(const std::string& app, const std::string& section,
                                  const std::string& key) {
     ++writes_;
+    if (!refusal_.empty()) {
+        return;
+    }
     std::erase_if(entries_, [&](const Entry& e) {
         return e.app == app && sameName(e.section, section) &&
                (key.empty() || sameName(e.key, key));
     });
 }
 
-void MemorySettingsStore::update(const std::string& app, const std::function<void(Edit&)>& change) {
+Status MemorySettingsStore::update(const std::string& app,
+                                   const std::function<void(Edit&)>& change) {
     class InMemory final : public Edit {
       public:
         InMemory(MemorySettingsStore& store, const std::string& app) : store_(store), app_(app) {}
@@ -73,8 +77,13 @@ void MemorySettingsStore::update(const std::string& app, const std::function<voi
         }
         void save(const std::string& section, const std::string& key,
                   const std::string& value) override {
+            if (!store_.refusal_.empty() &&
+                (!store_.contains(app_, section, key) || store_.get(app_, section, key) != value))
+                dropped = true;
             store_.save(app_, section, key, value);
         }
+
+        bool dropped = false;
 
       private:
         MemorySettingsStore& store_;
@@ -82,6 +91,9 @@ void MemorySettingsStore::update(const std::string& app, const std::function<voi
     };
     InMemory edit(*this, app);
     change(edit);
+    if (edit.dropped)
+        return Error{errc::PermissionDenied, refusal_};
+    return {};
 }
 
 bool MemorySettingsStore::contains(const std::string& app, const std::string& section,

@@ -39,9 +39,9 @@ inline constexpr std::string_view kLastEffectDesignCaption = "   Last Effect: #"
 // "LastFX": the caption the last effect item shows at start-up, or nothing when the item stays
 // hidden (never stored, blank, or still the design caption).
 std::optional<std::string> lastEffectCaption(const SettingsStore& store);
-// Keeps the last effect item's caption for the next start; a hidden item, or one that still
-// shows the design caption, stores a blank.
-void storeLastEffect(SettingsStore& store, std::string_view caption, bool shown);
+// What "LastFX" keeps of the last effect item for the next start: its caption, or a blank for a
+// hidden item or one that still shows the design caption.
+std::string storedLastEffect(std::string_view caption, bool shown);
 
 // The graphics-library builder, a separate tool: its folder is stored with its trailing separator
 // and the program name follows directly. Where the tool is there, the converter's own folder is

@@ -15,6 +15,8 @@
 #include "engine/MosaicOptions.h"
 #include "platform/LineShape.h"
 #include "platform/Services.h"
+#include "platform/SettingsBaseline.h"
+#include "platform/SettingsWriteNotice.h"
 #include "platform/qt/MultiLineTextBox.h"
 #include "platform/qt/PictureBoxWidget.h"
 #include "projects/qt/LibraryBrowserLinks.h"
@@ -303,7 +305,11 @@ class frmMain : public QMainWindow {
     void LoadSizePos();
     void mnuRWSP_Click();
     void mnuTransVal_Click(int Index);
-    // What SaveWindowState stores at shut-down.
+    // Checks the transparency entry and gives the window its alpha, without storing it.
+    void applyTransparency(int Index);
+    // What SaveWindowState stores at shut-down: the Window menu's and the last effect item's
+    // states where this window's user changed them, and the window's place while it is
+    // remembered.
     void saveWindowPosition();
     // The checked transparency entry (the highest, if several), 0 when none.
     int transparencyChoice() const;
@@ -655,9 +661,14 @@ class frmMain : public QMainWindow {
     void markPreferencesChanged();
     // The stored form of each preference as the panel's controls show it, in the order Apply
     // writes them.
-    std::vector<std::pair<std::string, std::string>> preferencesShown() const;
+    SettingsBaseline::Values preferencesShown() const;
+    // The stored form of the states kept at shut-down, as the window shows them.
+    SettingsBaseline::Values statesKeptAtExit() const;
+    // Stores the window's place and size, while it is remembered, inside a settings update.
+    void storeWindowPlace(SettingsStore::Edit& now) const;
     void connectRecentFiles();
     void connectWindowMenu();
+    // Stores one of the converter's settings at once; a failure is told (see settingsNotice_).
     void saveSetting(const std::string& key, const std::string& value);
     void connectSiblings();
     void connectWebAndAbout();
@@ -674,7 +685,11 @@ class frmMain : public QMainWindow {
     UndoStore undo_{services_.folders.scratch};
     std::unique_ptr<ProgressWindow> progress_;
     // What the preferences panel showed when it was filled: Apply writes only what differs.
-    std::vector<std::pair<std::string, std::string>> preferencesFilled_;
+    SettingsBaseline preferencesRead_;
+    // The same for the states kept at shut-down, as the load left them.
+    SettingsBaseline statesRead_;
+    // Tells the user when the settings file cannot be written.
+    SettingsWriteNotice settingsNotice_{services_.dialogs, "tessaryn q4"};
 };
 
 }  // namespace tess

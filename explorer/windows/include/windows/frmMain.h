@@ -13,6 +13,8 @@
 #include "platform/Colour.h"
 #include "platform/Picture.h"
 #include "platform/Services.h"
+#include "platform/SettingsBaseline.h"
+#include "platform/SettingsWriteNotice.h"
 #include "windows/ExplorerState.h"
 
 class QCheckBox;
@@ -79,7 +81,7 @@ class frmMain : public QMainWindow {
     void LoadDirList();
     void AddDirs(const std::string& sTheItem);
     // Stores the list at shut-down, merged with what another explorer stored meanwhile.
-    void storeDirList();
+    Status storeDirList();
     void Combo1_Click();
     void Command1_Click();
     // Whether an entry names an existing directory that holds at least one "*.htm*" file.
@@ -202,7 +204,10 @@ class frmMain : public QMainWindow {
     void buildMenus();
     void connectHandlers();
     std::string setting(const char* key, const std::string& fallback) const;
-    void saveSetting(const char* key, const std::string& value);
+    // The stored form of what the window keeps at shut-down, as it shows it: the two check
+    // boxes, and the list's sort and column order.
+    SettingsBaseline::Values checkChoices() const;
+    SettingsBaseline::Values listChoices() const;
     void setStatus(const std::string& text);
     std::string status() const;
     void hideSwatch();
@@ -249,6 +254,11 @@ class frmMain : public QMainWindow {
     bool closeAfterScan_ = false;
     bool unloaded_ = false;
     bool sessionEnding_ = false;
+    // What the window showed of its stored choices once it had read them: shut-down writes only
+    // what the user changed here.
+    SettingsBaseline choicesRead_;
+    // Tells the user when the settings file cannot be written.
+    SettingsWriteNotice settingsNotice_{services_.dialogs, kCaption};
     bool selectingInCode_ = false;
     Picture bannerMain_;
     Picture bannerBlue_;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Result.h"
+
 namespace tess {
 
 // Per-user string values addressed by application, section and key. An application name may hold
@@ -25,6 +27,7 @@ class SettingsStore {
     virtual ~SettingsStore() = default;
     virtual std::string get(const std::string& app, const std::string& section,
                             const std::string& key, const std::string& fallback = {}) const = 0;
+    // A value that cannot be written is dropped without a word (see update()).
     virtual void save(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) = 0;
     // Deletes one key, or the whole section when `key` is empty.
@@ -34,8 +37,10 @@ class SettingsStore {
     // stored (a list another program may have grown): nothing another program or instance writes
     // between `change`'s reads and its saves is lost or overwritten. `change` must not use the
     // store itself. An application the store cannot write runs `change` on what it can read, and
-    // its saves are dropped as save() drops them.
-    virtual void update(const std::string& app, const std::function<void(Edit&)>& change) = 0;
+    // its saves are dropped as save() drops them; the result then tells why, in the form
+    // `Cannot write "<settings file>": <reason>`. Saves that change nothing need no write and
+    // cannot fail. A caller that must know whether its values were kept writes through here.
+    virtual Status update(const std::string& app, const std::function<void(Edit&)>& change) = 0;
 };
 
 }  // namespace tess

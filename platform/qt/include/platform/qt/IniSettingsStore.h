@@ -39,7 +39,7 @@ class IniSettingsStore : public SettingsStore {
                 const std::string& key = {}) override;
     // The file is read and written under the same lock as save(), once for all of `change`'s
     // saves.
-    void update(const std::string& app, const std::function<void(Edit&)>& change) override;
+    Status update(const std::string& app, const std::function<void(Edit&)>& change) override;
 
     // The file that holds an application's settings; empty for a name that holds no part.
     QString fileFor(const std::string& app) const;
@@ -64,9 +64,9 @@ class IniSettingsStore : public SettingsStore {
     static Stamp stampOf(const QString& file);
     // The file's values as they are on disk now, read again only when it has changed.
     const IniFile& current(const QString& file) const;
-    // Writes the cached values of `file` whole; on failure the cache is dropped, so the next read
-    // takes what the disk holds.
-    void write(const QString& file);
+    // Writes the cached values of `file` whole, replacing the file; on failure the cache is
+    // dropped, so the next read takes what the disk holds.
+    Status write(const QString& file);
 
     QString root_;
     mutable std::map<QString, Cached> files_;

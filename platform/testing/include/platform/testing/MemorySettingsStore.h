@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/SettingsStore.h"
@@ -27,7 +28,12 @@ class MemorySettingsStore : public SettingsStore {
     void remove(const std::string& app, const std::string& section,
                 const std::string& key = {}) override;
     // Runs `change` on the values as they are; each of its saves counts as one save().
-    void update(const std::string& app, const std::function<void(Edit&)>& change) override;
+    Status update(const std::string& app, const std::function<void(Edit&)>& change) override;
+
+    // A store that can no longer be written, as a read-only settings file: from now on nothing
+    // changes, and an update() whose saves would change a value fails with `reason`. An empty
+    // reason makes the store writable again.
+    void refuseWrites(std::string reason) { refusal_ = std::move(reason); }
 
     // Whether a value is stored; get() cannot tell a stored "" from a missing key.
     bool contains(const std::string& app, const std::string& section, const std::string& key) const;
@@ -42,6 +48,7 @@ class MemorySettingsStore : public SettingsStore {
 
     std::vector<Entry> entries_;
     int writes_ = 0;
+    std::string refusal_;
 };
 
 }  // namespace tess::testing
