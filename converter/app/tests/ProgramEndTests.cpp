@@ -70,6 +70,7 @@ class ConverterEnd : public ::testing::TestWithParam<EndingSignal> {
 
 TEST_P(ConverterEnd, EndsAsItsExitDoes) {
     settings.save("Tessaryn32", "Settings", "Splash", "0");
+    settings.save("Tessaryn32", "Settings", "WRemember", "True");
     // A pair a crashed run left: the store takes it, so its shut-down is what removes it.
     root.write("program/~tesundo.dat", "undo");
     root.write("program/~tesundo2.dat", "swap");
@@ -82,8 +83,8 @@ TEST_P(ConverterEnd, EndsAsItsExitDoes) {
     EXPECT_FALSE(has(program + "/~tesundo2.dat"));
     EXPECT_FALSE(has(program + "/~tesundo.lck"));
     EXPECT_FALSE(has(temporary + "/Tessaryn-" + std::to_string(::getuid()) + ".lock"));
-    // The window's state is what the shut-down stores.
-    EXPECT_NE(setting("WRemember"), "<none>");
+    // A remembered place is what the shut-down stores.
+    EXPECT_NE(setting("WX"), "<none>");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ConverterEnd,

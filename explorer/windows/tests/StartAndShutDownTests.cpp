@@ -199,6 +199,7 @@ TEST_F(StartAndShutDown, EndOfSessionWithUnsavedRowsAsksNothingAndStoresTheSetti
     };
     w->Command4_Click();
     ASSERT_TRUE(w->rows().at(0).row.changed());
+    w->ListView1_ColumnClick(3);
     settings.remove("Tessaryn32", "Explorer", "SortKey");
 
     // A log-out cannot answer: the edits go, as a "Yes" to Exit's question lets them go.
@@ -206,7 +207,7 @@ TEST_F(StartAndShutDown, EndOfSessionWithUnsavedRowsAsksNothingAndStoresTheSetti
     EXPECT_EQ(programEnds, 1);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(dialogs.msgBoxes().empty());
-    EXPECT_EQ(stored("SortKey"), "0");
+    EXPECT_EQ(stored("SortKey"), "2");
 }
 
 }  // namespace
