@@ -9,19 +9,16 @@
 #include <QTimer>
 #include <csignal>
 
+#include "platform/testing/RunningProgram.h"
+
 namespace tess::qt {
 namespace {
 
 // A safety net only: every wait below ends in a fraction of it when the code works.
 constexpr int kSafetyMs = 30000;
 
-struct EndingSignal {
-    const char* name;
-    int signal;
-};
-
-constexpr EndingSignal kEndingSignals[] = {
-    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+using testing::EndingSignal;
+using testing::kEndingSignals;
 
 // The program's own loop, until the end quits it (or the safety net does).
 void runLoop(QEventLoop& loop) {
