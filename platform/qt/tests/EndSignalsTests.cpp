@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
+#include <array>
 #include <csignal>
 
 #include "platform/testing/RunningProgram.h"
@@ -20,6 +21,30 @@ constexpr int kSafetyMs = 30000;
 using testing::EndingSignal;
 using testing::kEndingSignals;
 
+// The ending signals at their default while a test runs, as a desktop starts a program, whatever
+// this process was started with: a shell ignores SIGINT for a command it runs in the background,
+// nohup SIGHUP, and a signal ignored at start stays ignored.
+class DefaultEndingSignals {
+  public:
+    DefaultEndingSignals() {
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+            struct sigaction fallback {};
+            fallback.sa_handler = SIG_DFL;
+            sigemptyset(&fallback.sa_mask);
+            ::sigaction(kEndingSignals[i].signal, &fallback, &before_[i]);
+        }
+    }
+    ~DefaultEndingSignals() {
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+            ::sigaction(kEndingSignals[i].signal, &before_[i], nullptr);
+    }
+    DefaultEndingSignals(const DefaultEndingSignals&) = delete;
+    DefaultEndingSignals& operator=(const DefaultEndingSignals&) = delete;
+
+  private:
+    std::array<struct sigaction, kEndingSignals.size()> before_{};
+};
+
 // The program's own loop, until the end quits it (or the safety net does).
 void runLoop(QEventLoop& loop) {
     QTimer safety;
@@ -30,6 +55,7 @@ void runLoop(QEventLoop& loop) {
 }
 
 TEST(EndSignals, EachSignalEndsOnceFromTheRunningLoop) {
+    const DefaultEndingSignals defaults;
     for (const EndingSignal& s : kEndingSignals) {
         SCOPED_TRACE(s.name);
         EndSignals ending;
@@ -58,6 +84,7 @@ TEST(EndSignals, EachSignalEndsOnceFromTheRunningLoop) {
 }
 
 TEST(EndSignals, AnOpenMessageBoxIsAnsweredAsEscapeBeforeTheEnd) {
+    const DefaultEndingSignals defaults;
     EndSignals ending;
     QEventLoop loop;
     int ends = 0;
@@ -84,6 +111,7 @@ TEST(EndSignals, AnOpenMessageBoxIsAnsweredAsEscapeBeforeTheEnd) {
 }
 
 TEST(EndSignals, AMessageBoxTheEndOpensIsAnsweredWithoutTheUser) {
+    const DefaultEndingSignals defaults;
     EndSignals ending;
     QEventLoop loop;
     QAbstractButton* answer = nullptr;
@@ -106,6 +134,7 @@ TEST(EndSignals, AMessageBoxTheEndOpensIsAnsweredWithoutTheUser) {
 }
 
 TEST(EndSignals, KeepsASignalIgnoredAtStartAndGivesTheOthersBack) {
+    const DefaultEndingSignals defaults;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
