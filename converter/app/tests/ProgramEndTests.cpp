@@ -23,10 +23,7 @@ using namespace std::chrono_literals;
 constexpr auto kReadyLimit = 30s;
 constexpr auto kEndLimit = 30s;
 
-struct EndingSignal {
-    const char* name;
-    int signal;
-};
+using testing::EndingSignal;
 
 class ConverterEnd : public ::testing::TestWithParam<EndingSignal> {
   protected:
@@ -47,13 +44,9 @@ class ConverterEnd : public ::testing::TestWithParam<EndingSignal> {
     // Runs the converter, ends it with the case's signal once it is ready, and gives its wait
     // status.
     std::optional<int> runAndSignal() {
-        testing::RunningProgram running(program + "/Tessaryn", {},
-                                        {{"HOME", root.makeFolder("home", 0700)},
-                                         {"XDG_CONFIG_HOME", config},
-                                         {"XDG_DATA_HOME", ""},
-                                         {"XDG_CACHE_HOME", ""},
-                                         {"XDG_RUNTIME_DIR", ""},
-                                         {"TMPDIR", temporary}});
+        testing::RunningProgram running(
+            program + "/Tessaryn", {},
+            testing::sessionEnvironment(root.makeFolder("home", 0700), config, temporary));
         EXPECT_TRUE(running.started());
         EXPECT_TRUE(running.waitUntilCatching(GetParam().signal, kReadyLimit))
             << "the converter never took the signal";
@@ -87,13 +80,8 @@ TEST_P(ConverterEnd, EndsAsItsExitDoes) {
     EXPECT_NE(setting("WX"), "<none>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ConverterEnd,
-                         ::testing::Values(EndingSignal{"Terminate", SIGTERM},
-                                           EndingSignal{"Hangup", SIGHUP},
-                                           EndingSignal{"Interrupt", SIGINT}),
-                         [](const ::testing::TestParamInfo<EndingSignal>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, ConverterEnd, ::testing::ValuesIn(testing::kEndingSignals),
+                         testing::EndingSignalName());
 
 }  // namespace
 }  // namespace tess

@@ -22,10 +22,7 @@ using namespace std::chrono_literals;
 constexpr auto kReadyLimit = 30s;
 constexpr auto kEndLimit = 30s;
 
-struct EndingSignal {
-    const char* name;
-    int signal;
-};
+using testing::EndingSignal;
 
 class ExplorerEnd : public ::testing::TestWithParam<EndingSignal> {};
 
@@ -39,13 +36,10 @@ TEST_P(ExplorerEnd, StoresTheDirectoriesAddedInThisRun) {
 
     std::optional<int> status;
     {
-        testing::RunningProgram running(program + "/Wenderlock", {mosaics},
-                                        {{"HOME", root.makeFolder("home", 0700)},
-                                         {"XDG_CONFIG_HOME", config},
-                                         {"XDG_DATA_HOME", ""},
-                                         {"XDG_CACHE_HOME", ""},
-                                         {"XDG_RUNTIME_DIR", ""},
-                                         {"TMPDIR", root.makeFolder("tmp", 0700)}});
+        testing::RunningProgram running(
+            program + "/Wenderlock", {mosaics},
+            testing::sessionEnvironment(root.makeFolder("home", 0700), config,
+                                        root.makeFolder("tmp", 0700)));
         ASSERT_TRUE(running.started());
         EXPECT_TRUE(running.waitUntilCatching(GetParam().signal, kReadyLimit))
             << "the explorer never took the signal";
@@ -59,13 +53,8 @@ TEST_P(ExplorerEnd, StoresTheDirectoriesAddedInThisRun) {
     EXPECT_EQ(settings.get("Tessaryn32\\Explorer", "MRU", "DirList", "<none>"), mosaics + "/");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ExplorerEnd,
-                         ::testing::Values(EndingSignal{"Terminate", SIGTERM},
-                                           EndingSignal{"Hangup", SIGHUP},
-                                           EndingSignal{"Interrupt", SIGINT}),
-                         [](const ::testing::TestParamInfo<EndingSignal>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, ExplorerEnd, ::testing::ValuesIn(testing::kEndingSignals),
+                         testing::EndingSignalName());
 
 }  // namespace
 }  // namespace tess

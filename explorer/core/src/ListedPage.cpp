@@ -17,8 +17,7 @@ std::string owned(const char* why, const char* what, std::optional<uid_t> owner)
     if (!owner || *owner == ::geteuid()) {
         return why;
     }
-    return std::string(why) + "; " + what + " belongs to another user (" +
-           PathWalk::userName(*owner) + ")";
+    return std::string(why) + "; " + what + " belongs to " + PathWalk::anotherUser(*owner);
 }
 
 }  // namespace

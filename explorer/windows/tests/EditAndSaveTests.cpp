@@ -17,14 +17,6 @@ namespace {
 
 class EditAndSave : public ExplorerFixture {
   protected:
-    // The title dialog answered with `title` and OK.
-    void typeTitle(const std::string& title) {
-        onModal = [title](QDialog& d) {
-            auto& dialog = dynamic_cast<frmTitle&>(d);
-            dialog.Text1->setText(QString::fromStdString(title));
-            dialog.Command1->click();
-        };
-    }
     // The font-size dialog answered with list entry `index` and OK.
     void chooseSize(int index) {
         onModal = [index](QDialog& d) {

@@ -32,6 +32,7 @@
 #include "windows/MosaicListModel.h"
 #include "windows/ToolBarButton.h"
 #include "windows/frmMain.h"
+#include "windows/frmTitle.h"
 
 namespace tess::explorer {
 
@@ -154,6 +155,15 @@ class ExplorerFixture : public ::testing::Test {
         }
         return -1;
     }
+    // The title dialog answered with `title` and OK.
+    void typeTitle(const std::string& title) {
+        onModal = [title](QDialog& d) {
+            auto& dialog = dynamic_cast<frmTitle&>(d);
+            dialog.Text1->setText(QString::fromStdString(title));
+            dialog.Command1->click();
+        };
+    }
+
     // Which of Command3 to Command9 are enabled, as seven letters "1" or "0".
     static std::string editButtons(const frmMain& w) {
         std::string s;

@@ -195,10 +195,7 @@ TEST_F(List, SelectingARowSetsTheButtonsForIt) {
     writePage("a.html", "A");
     writePage("b.html", "B");
     auto w = openOnPages();
-    onModal = [](QDialog& d) {
-        d.findChild<QLineEdit*>("Text1")->setText("Changed");
-        d.findChild<QPushButton*>("Command1")->click();
-    };
+    typeTitle("Changed");
     w->Command4_Click();  // row 0 now waits for a save
 
     w->selectRow(1);
@@ -231,10 +228,7 @@ TEST_F(List, KeysLeaveTheListWithItsRowAndASaveLeavesTheFocusOnIt) {
     if (!qt::testing::shownActive(*w))
         GTEST_SKIP() << "the platform gives no window activation";
     const auto changeTitle = [&](const char* title) {
-        onModal = [title](QDialog& d) {
-            d.findChild<QLineEdit*>("Text1")->setText(title);
-            d.findChild<QPushButton*>("Command1")->click();
-        };
+        typeTitle(title);
         w->Command4_Click();
     };
     const Qt::KeyboardModifiers none = Qt::NoModifier;

@@ -144,10 +144,7 @@ TEST_F(Scan, AnotherScanAsksBeforeUnsavedRowsAreDropped) {
     w->Command2_Click();
     EXPECT_TRUE(dialogs.msgBoxes().empty());
 
-    onModal = [](QDialog& d) {
-        d.findChild<QLineEdit*>("Text1")->setText("Two");
-        d.findChild<QPushButton*>("Command1")->click();
-    };
+    typeTitle("Two");
     w->Command4_Click();
     dialogs.answerMsgBox(mb::No);
     w->Command2_Click();

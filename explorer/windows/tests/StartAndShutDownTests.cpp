@@ -165,10 +165,7 @@ TEST_F(StartAndShutDown, ClosingWithUnsavedRowsAsksFirst) {
     EXPECT_TRUE(dialogs.msgBoxes().empty());
 
     auto w = openOnPages();
-    onModal = [](QDialog& d) {
-        d.findChild<QLineEdit*>("Text1")->setText("Changed");
-        d.findChild<QPushButton*>("Command1")->click();
-    };
+    typeTitle("Changed");
     w->Command4_Click();
     ASSERT_TRUE(w->rows().at(0).row.changed());
     w->ListView1_ColumnClick(3);
@@ -193,10 +190,7 @@ TEST_F(StartAndShutDown, ClosingWithUnsavedRowsAsksFirst) {
 TEST_F(StartAndShutDown, EndOfSessionWithUnsavedRowsAsksNothingAndStoresTheSettings) {
     writePage("Image1.html", "One");
     auto w = openOnPages();
-    onModal = [](QDialog& d) {
-        d.findChild<QLineEdit*>("Text1")->setText("Changed");
-        d.findChild<QPushButton*>("Command1")->click();
-    };
+    typeTitle("Changed");
     w->Command4_Click();
     ASSERT_TRUE(w->rows().at(0).row.changed());
     w->ListView1_ColumnClick(3);

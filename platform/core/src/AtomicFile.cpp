@@ -316,8 +316,8 @@ Status AtomicFile::checkReplaceable(const struct stat& entry) {
     failedErrno_ = EPERM;
     return Error{errorCode(EPERM), "Cannot write \"" + path_ + "\": the " +
                                        (S_ISLNK(entry.st_mode) ? "symbolic link" : "file") + " \"" +
-                                       name + "\" belongs to another user (" +
-                                       PathWalk::userName(entry.st_uid) + ") and stands in \"" +
+                                       name + "\" belongs to " +
+                                       PathWalk::anotherUser(entry.st_uid) + " and stands in \"" +
                                        folder_ + "\", a folder with the sticky bit (mode " +
                                        mode.data() + "), where only its owner may replace it"};
 }

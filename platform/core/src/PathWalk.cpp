@@ -98,6 +98,10 @@ std::string PathWalk::userName(uid_t user) {
     return "uid " + std::to_string(user);
 }
 
+std::string PathWalk::anotherUser(uid_t user) {
+    return "another user (" + userName(user) + ")";
+}
+
 int PathWalk::takeFolder() {
     return std::exchange(dirFd_, -1);
 }
@@ -109,8 +113,8 @@ bool PathWalk::fail(Stop stop, int err) {
 }
 
 void PathWalk::refuse(const std::string& link, const struct stat& linkInfo) {
-    reason_ = "the symbolic link \"" + link + "\" belongs to another user (" +
-              userName(linkInfo.st_uid) + "), so it was not followed";
+    reason_ = "the symbolic link \"" + link + "\" belongs to " + anotherUser(linkInfo.st_uid) +
+              ", so it was not followed";
 }
 
 void PathWalk::refuseSwapped(const std::string& link, const struct stat& linkInfo) {
@@ -119,8 +123,7 @@ void PathWalk::refuseSwapped(const std::string& link, const struct stat& linkInf
         (linkInfo.st_uid == user_
              ? std::string()
              : ", which belongs to " +
-                   (linkInfo.st_uid == 0 ? std::string("root")
-                                         : "another user (" + userName(linkInfo.st_uid) + ")") +
+                   (linkInfo.st_uid == 0 ? std::string("root") : anotherUser(linkInfo.st_uid)) +
                    ",") +
         " took the place of a folder on the way while the path was walked, so it was not "
         "followed";
@@ -137,9 +140,9 @@ void PathWalk::refuseNode(const std::string& folder, const std::string& node,
     const std::string whose = folderInfo.st_uid == 0
                                   ? std::string("belongs to root but other users may write it too")
                                   : "belongs to " + userName(folderInfo.st_uid) + ", not to root";
-    reason_ = std::string("the ") + kind + " \"" + node + "\" belongs to another user (" +
-              userName(nodeInfo.st_uid) + ") and stands in the folder \"" + folder + "\", which " +
-              whose + " (mode " + mode.data() + "); another user's " + kind +
+    reason_ = std::string("the ") + kind + " \"" + node + "\" belongs to " +
+              anotherUser(nodeInfo.st_uid) + " and stands in the folder \"" + folder +
+              "\", which " + whose + " (mode " + mode.data() + "); another user's " + kind +
               " is written into only in a folder that root alone may write, so nothing was "
               "written into it";
 }

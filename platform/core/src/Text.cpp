@@ -379,54 +379,46 @@ bool isAscii(std::string_view bytes) {
 
 namespace {
 
-// Checks UTF-8 a byte at a time, so that a sequence may be cut between two pieces: shortest
-// forms only, no surrogates, nothing above U+10FFFF, nothing cut short at the end.
-class Utf8Check {
-  public:
-    void take(std::string_view bytes) {
-        for (char c : bytes) {
-            const auto b = static_cast<unsigned char>(c);
-            if (need_ > 0) {
-                if (b < low_ || b > high_) {
-                    bad_ = true;
-                    return;
+// Whether the pieces, joined, are valid UTF-8 by decodeOne's rules. A sequence cut at a piece's
+// end is decoded again once the bytes after it are there: no sequence is longer than four.
+bool isUtf8(const std::vector<std::string>& pieces) {
+    constexpr std::size_t kLongest = 4;
+    std::string cut;  // the last bytes of the pieces so far, which do not decode by themselves
+    for (const std::string& piece : pieces) {
+        std::size_t pos = 0;
+        if (!cut.empty()) {
+            const std::size_t had = cut.size();
+            cut.append(piece, 0, kLongest - had);
+            const Decoded d = decodeOne(cut, 0);
+            if (d.length == 0) {
+                // Short of four bytes only where this piece went into it whole.
+                if (cut.size() == kLongest) {
+                    return false;
                 }
-                low_ = 0x80;
-                high_ = 0xBF;
-                --need_;
-            } else if (b >= 0x80 && !lead(b)) {
-                bad_ = true;
-                return;
+                continue;
             }
+            pos = d.length - had;
+            cut.clear();
+        }
+        while (pos < piece.size()) {
+            // Most of a text file is ASCII, which needs no decoding.
+            if (static_cast<unsigned char>(piece[pos]) < 0x80) {
+                ++pos;
+                continue;
+            }
+            const Decoded d = decodeOne(piece, pos);
+            if (d.length == 0) {
+                if (piece.size() - pos >= kLongest) {
+                    return false;
+                }
+                cut.assign(piece, pos);
+                break;
+            }
+            pos += d.length;
         }
     }
-    bool failed() const { return bad_; }
-    bool valid() const { return !bad_ && need_ == 0; }
-
-  private:
-    // The continuation bytes a lead byte asks for, and the range of the first one.
-    bool lead(unsigned char b) {
-        if (b >= 0xC2 && b <= 0xDF) {
-            need_ = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need_ = 2;
-            low_ = b == 0xE0 ? 0xA0 : 0x80;   // shorter forms of U+0000-U+07FF
-            high_ = b == 0xED ? 0x9F : 0xBF;  // surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need_ = 3;
-            low_ = b == 0xF0 ? 0x90 : 0x80;   // shorter forms of U+0000-U+FFFF
-            high_ = b == 0xF4 ? 0x8F : 0xBF;  // above U+10FFFF
-        } else {
-            return false;
-        }
-        return true;
-    }
-
-    int need_ = 0;
-    unsigned char low_ = 0x80;
-    unsigned char high_ = 0xBF;
-    bool bad_ = false;
-};
+    return cut.empty();
+}
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -452,14 +444,7 @@ void dropByteOrderMark(std::vector<std::string>& pieces) {
 }  // namespace
 
 void plainTextFileToUtf8(TextPieces& bytes) {
-    Utf8Check check;
-    for (const std::string& piece : bytes.pieces()) {
-        check.take(piece);
-        if (check.failed()) {
-            break;
-        }
-    }
-    if (check.valid()) {
+    if (isUtf8(bytes.pieces())) {
         dropByteOrderMark(bytes.pieces());
         return;
     }

@@ -193,6 +193,38 @@ TEST(PlainTextFile, MalformedUtf8ReadsAsWindows1252) {
     }
 }
 
+// Where the pieces are cut makes no difference to the verdict: at any one byte, or after every
+// byte, a sequence runs on into the next pieces and a bad one is still bad.
+TEST(PlainTextFile, TheVerdictDoesNotDependOnWhereThePiecesAreCut) {
+    const std::string texts[] = {
+        kGreetingUtf8,
+        "\xEF\xBB\xBF\xF0\x9F\x98\x80 \xE6\x97\xA5 \xC3\xBC",
+        "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+        kGreeting1252,
+        "ok \xC3\xBC then \xF0\x9F\x98x",
+        "\xF0\x9F\x98",
+        "\xE2\x82\xAC\xED\xA0\x80",
+        "\xC3\xBC\xFF\xBF\xBF\xBF",
+    };
+    for (const std::string& text : texts) {
+        TextPieces whole{text};
+        plainTextFileToUtf8(whole);
+        const std::string expected = whole.joined();
+        std::vector<std::string> bytes;
+        for (char c : text) {
+            bytes.emplace_back(1, c);
+        }
+        TextPieces single{std::move(bytes)};
+        plainTextFileToUtf8(single);
+        EXPECT_EQ(single.joined(), expected) << text << " a byte a piece";
+        for (std::size_t at = 1; at < text.size(); ++at) {
+            TextPieces two{std::vector<std::string>{text.substr(0, at), text.substr(at)}};
+            plainTextFileToUtf8(two);
+            EXPECT_EQ(two.joined(), expected) << text << " cut at " << at;
+        }
+    }
+}
+
 // ---- Files ------------------------------------------------------------------------------------
 
 using testing::readFileContents;

@@ -17,8 +17,8 @@ namespace tess::qt {
 namespace {
 
 constexpr std::array<int, 3> kEndSignals = {SIGTERM, SIGHUP, SIGINT};
-// Long enough not to keep the processor busy while a dialog refuses to close (the progress window
-// until its work is done), short enough to go unnoticed at a log-out.
+// Long enough not to keep the processor busy while a dialog refuses to close or a load runs before
+// the program's loop, short enough to go unnoticed at a log-out.
 constexpr int kRetryMs = 20;
 
 // The pipe's write end, for the handler; -1 while no object is installed.

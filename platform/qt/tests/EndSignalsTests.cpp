@@ -7,7 +7,10 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
+#include <array>
 #include <csignal>
+
+#include "platform/testing/RunningProgram.h"
 
 namespace tess::qt {
 namespace {
@@ -15,13 +18,32 @@ namespace {
 // A safety net only: every wait below ends in a fraction of it when the code works.
 constexpr int kSafetyMs = 30000;
 
-struct EndingSignal {
-    const char* name;
-    int signal;
-};
+using testing::EndingSignal;
+using testing::kEndingSignals;
 
-constexpr EndingSignal kEndingSignals[] = {
-    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+// The ending signals at their default while a test runs, as a desktop starts a program, whatever
+// this process was started with: a shell ignores SIGINT for a command it runs in the background,
+// nohup SIGHUP, and a signal ignored at start stays ignored.
+class DefaultEndingSignals {
+  public:
+    DefaultEndingSignals() {
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+            struct sigaction fallback {};
+            fallback.sa_handler = SIG_DFL;
+            sigemptyset(&fallback.sa_mask);
+            ::sigaction(kEndingSignals[i].signal, &fallback, &before_[i]);
+        }
+    }
+    ~DefaultEndingSignals() {
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+            ::sigaction(kEndingSignals[i].signal, &before_[i], nullptr);
+    }
+    DefaultEndingSignals(const DefaultEndingSignals&) = delete;
+    DefaultEndingSignals& operator=(const DefaultEndingSignals&) = delete;
+
+  private:
+    std::array<struct sigaction, kEndingSignals.size()> before_{};
+};
 
 // The program's own loop, until the end quits it (or the safety net does).
 void runLoop(QEventLoop& loop) {
@@ -33,6 +55,7 @@ void runLoop(QEventLoop& loop) {
 }
 
 TEST(EndSignals, EachSignalEndsOnceFromTheRunningLoop) {
+    const DefaultEndingSignals defaults;
     for (const EndingSignal& s : kEndingSignals) {
         SCOPED_TRACE(s.name);
         EndSignals ending;
@@ -61,6 +84,7 @@ TEST(EndSignals, EachSignalEndsOnceFromTheRunningLoop) {
 }
 
 TEST(EndSignals, AnOpenMessageBoxIsAnsweredAsEscapeBeforeTheEnd) {
+    const DefaultEndingSignals defaults;
     EndSignals ending;
     QEventLoop loop;
     int ends = 0;
@@ -87,6 +111,7 @@ TEST(EndSignals, AnOpenMessageBoxIsAnsweredAsEscapeBeforeTheEnd) {
 }
 
 TEST(EndSignals, AMessageBoxTheEndOpensIsAnsweredWithoutTheUser) {
+    const DefaultEndingSignals defaults;
     EndSignals ending;
     QEventLoop loop;
     QAbstractButton* answer = nullptr;
@@ -109,6 +134,7 @@ TEST(EndSignals, AMessageBoxTheEndOpensIsAnsweredWithoutTheUser) {
 }
 
 TEST(EndSignals, KeepsASignalIgnoredAtStartAndGivesTheOthersBack) {
+    const DefaultEndingSignals defaults;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);

@@ -35,6 +35,13 @@ std::optional<std::uint64_t> caughtSignals(pid_t pid) {
 
 }  // namespace
 
+std::map<std::string, std::string> sessionEnvironment(const std::string& home,
+                                                      const std::string& config,
+                                                      const std::string& temporary) {
+    return {{"HOME", home},         {"XDG_CONFIG_HOME", config}, {"XDG_DATA_HOME", ""},
+            {"XDG_CACHE_HOME", ""}, {"XDG_RUNTIME_DIR", ""},     {"TMPDIR", temporary}};
+}
+
 RunningProgram::RunningProgram(const std::string& program,
                                const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& environment) {
@@ -66,8 +73,8 @@ RunningProgram::RunningProgram(const std::string& program,
     sigemptyset(&none);
     sigset_t ending;
     sigemptyset(&ending);
-    for (const int s : {SIGTERM, SIGHUP, SIGINT})
-        sigaddset(&ending, s);
+    for (const EndingSignal& s : kEndingSignals)
+        sigaddset(&ending, s.signal);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &ending);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

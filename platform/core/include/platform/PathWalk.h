@@ -36,6 +36,9 @@ class PathWalk {
 
     // The user's name where the system knows one, else "uid <number>", for messages.
     static std::string userName(uid_t user);
+    // How a message names the owner of what it refuses where that is not the user:
+    // "another user (<userName>)".
+    static std::string anotherUser(uid_t user);
 
     // Why a walk found no place to write.
     enum class Stop {

@@ -2,13 +2,37 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tess::testing {
+
+// The signals by which the desktop ends a program: a log-out, a closed terminal, Ctrl+C there.
+struct EndingSignal {
+    const char* name;  // fit for a test case's name
+    int signal;
+};
+inline constexpr std::array<EndingSignal, 3> kEndingSignals = {
+    {{"Terminate", SIGTERM}, {"Hangup", SIGHUP}, {"Interrupt", SIGINT}}};
+// Names the cases of a test run once for each of kEndingSignals.
+struct EndingSignalName {
+    template <class ParamInfo>
+    std::string operator()(const ParamInfo& info) const {
+        return info.param.name;
+    }
+};
+
+// The environment of a program that keeps its settings in `config` and its temporary files in
+// `temporary`, with `home` as its home; the desktop's other folders are left unset, so the program
+// finds them below `home`. For RunningProgram's `environment`.
+std::map<std::string, std::string> sessionEnvironment(const std::string& home,
+                                                      const std::string& config,
+                                                      const std::string& temporary);
 
 // A program started as a child process, for tests that signal a real program and look at what it
 // leaves behind. It gets this process's environment with `environment`'s entries put over it (an
