@@ -14,6 +14,7 @@
 
 #include "platform/Text.h"
 #include "platform/qt/IniSettingsStore.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/ReadOnlyMount.h"
 
 namespace tess::qt {
@@ -247,16 +248,26 @@ TEST_F(IniSettingsStoreTest, AReadOnlyFileSystemFailsTheUpdateThatWouldChangeAVa
 }
 
 TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenFailsTheUpdateWithTheSystemsReason) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write any file";
-    }
     store_.save("Tessaryn32", "Settings", "Mode", "3");
-    ASSERT_EQ(::chmod(path("Tessaryn32.ini").toLocal8Bit().constData(), 0444), 0);
-    const Status written = store_.update(
-        "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error().reason, "Cannot write \"" + path("Tessaryn32.ini").toStdString() +
-                                          "\": " + std::generic_category().message(EACCES));
+    const std::string file = path("Tessaryn32.ini").toStdString();
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    // Root may write any file: there the update runs as a user who owns the folder and the file.
+    constexpr uid_t kOwner = 65534;
+    if (::geteuid() == 0) {
+        for (const QString& name :
+             QDir(root_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            ASSERT_EQ(::lchown(path(name).toLocal8Bit().constData(), kOwner, kOwner), 0);
+        }
+        ASSERT_EQ(::chown(root_.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
+    }
+    const std::string told = testing::asUser(kOwner, [&] {
+        const Status written =
+            IniSettingsStore(root_.path()).update("Tessaryn32", [](SettingsStore::Edit& now) {
+                now.save("Settings", "Mode", "4");
+            });
+        return written.ok() ? std::string("written") : written.error().reason;
+    });
+    EXPECT_EQ(told, "Cannot write \"" + file + "\": " + std::generic_category().message(EACCES));
     EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "Mode"), "3");
 }
 
