@@ -1,4 +1,5 @@
 #include <unistd.h>
+
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
@@ -6,11 +7,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "ShellFixture.h"
@@ -254,8 +257,8 @@ TEST_F(ProjectWindow, AFailedSaveSaysWhyAndLeavesTheOldProject) {
     const std::string nowhere = files + "/missing/p.tpw";
     save(*w, nowhere);
     ASSERT_EQ(dialogs.msgBoxes().size(), 2u);
-    EXPECT_EQ(dialogs.msgBoxes()[1].prompt,
-              "Error saving " + nowhere + ".\r\n\r\nNo such file or directory.");
+    EXPECT_EQ(dialogs.msgBoxes()[1].prompt, "Error saving " + nowhere + ".\r\n\r\n" +
+                                                std::generic_category().message(ENOENT) + ".");
     EXPECT_EQ(w->PrevFiles[0], "");
     EXPECT_EQ(QDir(QString::fromStdString(files)).entryList(QDir::Files), QStringList{"keep.tpw"});
     expectUnlocked(*w, "after the failed saves");
@@ -339,15 +342,16 @@ TEST_F(ProjectWindow, AFailedSaveOrLoadNamesTheProjectFileOnce) {
         std::string reason;
         bool rootOnly = false;
     };
+    // The system's reason, in the user's language.
+    const std::string missing = std::generic_category().message(ENOENT) + ".";
     const std::vector<Case> cases = {
-        {"a save into a missing folder", true, files + "/missing/p.tpw",
-         "No such file or directory."},
+        {"a save into a missing folder", true, files + "/missing/p.tpw", missing},
         {"a save through another user's link on the way", true, theirs + "/p.tpw",
          "The symbolic link \"" + std::filesystem::canonical(files).string() +
              "/theirs\" belongs to another user (" + PathWalk::userName(65534) +
              "), so it was not followed.",
          true},
-        {"a load of a missing file", false, files + "/none.tpw", "No such file or directory."},
+        {"a load of a missing file", false, files + "/none.tpw", missing},
         {"a load of a folder", false, folder, "It is not a file."},
     };
     for (const Case& c : cases) {
