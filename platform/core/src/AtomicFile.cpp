@@ -44,6 +44,86 @@ void syncFolder(int dirFd) {
     }
 }
 
+// What stands at a name when a commit comes to replace it.
+struct Standing {
+    Standing() = default;
+    Standing(const Standing&) = delete;
+    Standing& operator=(const Standing&) = delete;
+    ~Standing() {
+        if (fd >= 0) {
+            ::close(fd);  // and with it the lock
+        }
+    }
+    bool exists = false;
+    struct stat entry {};
+    int fd = -1;  // a regular file there, open and (where the file system can) locked
+};
+
+bool sameNode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the regular file at `name` for a lock: for reading, or for writing where the owner may
+// only write it. -1 where it cannot be opened or is no longer the file `entry` tells of.
+int openStanding(int dirFd, const std::string& name, const struct stat& entry, int access) {
+    const int fd =
+        ::openat(dirFd, name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat opened {};
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !sameNode(opened, entry))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Finds what stands at `name` and locks a regular file there, waiting while another writer's
+// commit holds it. False where the name no longer leads to what was found: another writer put its
+// file there meanwhile, and the caller looks again.
+bool lockStanding(int dirFd, const std::string& name, Standing& standing) {
+    if (::fstatat(dirFd, name.c_str(), &standing.entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        standing.exists = false;
+        return true;
+    }
+    standing.exists = true;
+    if (!S_ISREG(standing.entry.st_mode)) {
+        return true;
+    }
+    standing.fd = openStanding(dirFd, name, standing.entry, O_RDONLY);
+    if (standing.fd < 0 && errno == EACCES) {
+        standing.fd = openStanding(dirFd, name, standing.entry, O_WRONLY);
+    }
+    if (standing.fd < 0) {
+        // Gone or replaced since the look: look again. A file that may not be opened at all is
+        // judged by its status alone.
+        return errno == EACCES || errno == EPERM;
+    }
+    bool reopened = false;
+    while (::flock(standing.fd, LOCK_EX) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        // NFS makes the lock a write lock on the whole file, which needs a descriptor open for
+        // writing.
+        if (errno == EBADF && !reopened) {
+            reopened = true;
+            const int writable = openStanding(dirFd, name, standing.entry, O_WRONLY);
+            if (writable >= 0) {
+                ::close(standing.fd);
+                standing.fd = writable;
+                continue;
+            }
+        }
+        // A file system without locks: the checks are made all the same, only not as one step.
+        break;
+    }
+    struct stat now {};
+    return ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameNode(now, standing.entry);
+}
+
+// How often a commit looks again at a name that other writers keep changing.
+constexpr int kCommitTries = 100;
+
 }  // namespace
 
 int AtomicFile::errorCode(int err) {
@@ -405,9 +485,8 @@ Status AtomicFile::commit() {
         status = fail(Step::Write, errno);
     }
     if (status.ok() && replacing) {
-        if (::renameat(dirFd_, temp_.c_str(), dirFd_, target_.c_str()) != 0) {
-            status = failAtLink(Step::Rename, errno);
-        } else {
+        status = putInPlace();
+        if (status.ok()) {
             temp_.clear();
             if (marked >= 0) {
                 AbandonedFiles::unmark(marked);
@@ -420,6 +499,54 @@ Status AtomicFile::commit() {
     }
     discard();
     return status;
+}
+
+// Renames the new file over the target; with a commit check, under the lock on the file there.
+Status AtomicFile::putInPlace() {
+    if (!commitCheck_) {
+        if (::renameat(dirFd_, temp_.c_str(), dirFd_, target_.c_str()) != 0) {
+            return failAtLink(Step::Rename, errno);
+        }
+        return {};
+    }
+    for (int tries = 0; tries < kCommitTries; ++tries) {
+        Standing standing;
+        if (!lockStanding(dirFd_, target_, standing)) {
+            continue;
+        }
+        const Verdict verdict =
+            commitCheck_(standing.fd, standing.exists ? &standing.entry : nullptr);
+        if (verdict.kind == Verdict::Kind::Refuse) {
+            failedStep_ = Step::Changed;
+            failedErrno_ = EAGAIN;
+            return Error{errc::Generic, "Cannot write \"" + path_ + "\": " + verdict.reason};
+        }
+        if (verdict.kind == Verdict::Kind::Elsewhere) {
+            path_ = verdict.path;
+            const std::size_t slash = verdict.path.rfind('/');
+            target_ = slash == std::string::npos ? verdict.path : verdict.path.substr(slash + 1);
+            danglingLink_.clear();
+            continue;
+        }
+        // A name found free must still be free: a file put there meanwhile is checked first.
+        if (!standing.exists) {
+            if (::renameat2(dirFd_, temp_.c_str(), dirFd_, target_.c_str(), RENAME_NOREPLACE) ==
+                0) {
+                return {};
+            }
+            if (errno == EEXIST) {
+                continue;
+            }
+            if (errno != EINVAL && errno != ENOSYS) {
+                return failAtLink(Step::Rename, errno);
+            }
+        }
+        if (::renameat(dirFd_, temp_.c_str(), dirFd_, target_.c_str()) != 0) {
+            return failAtLink(Step::Rename, errno);
+        }
+        return {};
+    }
+    return changed();
 }
 
 void AtomicFile::discard() {

@@ -90,6 +90,29 @@ class AtomicFile {
     // The mode of the file the open found at the path (links followed), 0 where there was none.
     mode_t replacedMode() const { return replacedMode_; }
 
+    // What commit() does with the file it finds at the name it is about to replace.
+    struct Verdict {
+        enum class Kind {
+            Replace,    // the new file takes its place
+            Refuse,     // nothing is written: commit() fails (Step::Changed) with `reason`
+            Elsewhere,  // the new file takes the name `path` instead, which must be in the same
+                        // folder; what stands there is checked in the same way
+        };
+        Kind kind = Kind::Replace;
+        std::string reason;
+        std::string path;
+    };
+    // Runs in commit() with the file at the name at that moment: `found` its status (null where
+    // nothing is there), `fd` that file open for reading (-1 where it could not be opened, as a
+    // symbolic link). Every commit that replaces a regular file takes a lock on it (flock, where
+    // the file system has one) and holds it until the rename is done, once it has made sure
+    // that the name still leads to the locked file; so a check and the rename it allows are one
+    // step against every other writer's commit of that name, and a writer that waited on the
+    // lock checks the file that then stands there. Only the check and the rename are done under
+    // the lock, never the writing of the file.
+    using CommitCheck = std::function<Verdict(int fd, const struct stat* found)>;
+    void setCommitCheck(CommitCheck check) { commitCheck_ = std::move(check); }
+
     // For tests: runs in open() between the walk and the use of what it found, where another
     // process could change the folders.
     void setAfterWalk(std::function<void()> hook) { afterWalk_ = std::move(hook); }
@@ -134,6 +157,7 @@ class AtomicFile {
     Status checkReplaceable(const struct stat& entry);
     int createNamed();
     int giveName();
+    Status putInPlace();
 
     NewFile newFile_;
     uid_t user_;
@@ -152,6 +176,7 @@ class AtomicFile {
     int failedErrno_ = 0;
     mode_t replacedMode_ = 0;
     std::function<void()> afterWalk_;
+    CommitCheck commitCheck_;
 };
 
 }  // namespace tess
