@@ -270,6 +270,58 @@ TEST_F(PreviewAndDelete, APageThatChangedWhileTheQuestionWasOpenIsNotDeleted) {
     }
 }
 
+// Another program renames its file onto the page's name while the delete is under way: what goes
+// is the page the delete checked, never the file that came.
+TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
+    struct Case {
+        const char* what;
+        bool beforeTheShell;  // else just before the page is taken from its name
+        bool pageGone;        // the listed page is deleted and its row goes
+    };
+    const Case cases[] = {
+        {"just before the move to the trash", true, true},
+        {"just before the page is taken from its name", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openOnPageA(root.path() + "/elsewhere.html");
+        const std::string path = pages + "a.html";
+        bool renamed = false;
+        const auto renameOnto = [&] {
+            if (renamed)
+                return;
+            renamed = true;
+            writePage("theirs.tmp", "Theirs");
+            ASSERT_EQ(std::rename((pages + "theirs.tmp").c_str(), path.c_str()), 0);
+        };
+        shell.setOnDelete(c.beforeTheShell ? std::function<void()>(renameOnto) : nullptr);
+        w->beforeDeleteTakesPage = c.beforeTheShell ? std::function<void()>() : renameOnto;
+        dialogs.clearRecord();
+        const std::size_t deletes = shell.deleted().size();
+        dialogs.answerMsgBox(mb::Yes);
+        if (!c.pageGone)
+            dialogs.answerMsgBox(mb::OK);
+        w->Command9_Click();
+        ASSERT_TRUE(renamed);
+        EXPECT_NE(testing::readFileContents(path).find("Theirs"), std::string::npos);
+        EXPECT_EQ(w->rows().count(), c.pageGone ? 0 : 1);
+        if (!c.pageGone) {
+            ASSERT_EQ(dialogs.msgBoxes().size(), 2u);
+            EXPECT_EQ(dialogs.msgBoxes()[1].prompt,
+                      "\"a.html\" was not deleted: another file took its place after the scan"
+                      "\r\n\r\nIts mosaic stays in the list.");
+            EXPECT_EQ(shell.deleted().size(), deletes);
+        }
+        EXPECT_EQ(dialogs.unansweredCount(), 0);
+        // Nothing is left of the move beside the page.
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(pages))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"a.html"});
+        shell.setOnDelete(nullptr);
+    }
+}
+
 TEST_F(PreviewAndDelete, AFailedDeleteIsReportedAndTheRowStays) {
     shell.setDeleteResult(Error{errc::PermissionDenied, "Cannot delete: permission denied"});
     auto w = openWithPages(1);
