@@ -117,10 +117,19 @@ void frmMain::deleteSelected(bool permanently) {
                          ? target.string()
                          : (std::filesystem::path(path).parent_path() / target).string();
         }
-        if (!stillListed(judged))
+        if (!stillListed(judged)) {
+            if (Status back = aside.putBack(); !back)
+                services_.dialogs.msgBox(name + " cannot be deleted:\r\n" + back.error().reason,
+                                         mb::OKOnly | mb::Exclamation, kDeleteTitle);
             return std::nullopt;
+        }
         Status deleted = services_.shell.deleteMovedFile(aside.path(), path, toTrash);
         gone = deleted && !aside.holds();
+        // Whatever the shell left goes back to its name, before anything else is asked.
+        if (aside.holds()) {
+            if (Status back = aside.putBack(); !back)
+                return back;
+        }
         return deleted;
     };
     if (!stillListed(path))
