@@ -74,8 +74,7 @@ void frmMain::deleteSelected(bool permanently) {
     const std::optional<PageStamp> listedPage = rows_->at(R).row.stamp;
     // Only the page the list showed is deleted: the name is checked before the question and
     // again just before each delete, since the user may answer long after.
-    const auto stillListed = [&](const std::string& at) {
-        const Result<std::string> why = listed::check(at, listedPage);
+    const auto tellIfNotListed = [&](const Result<std::string>& why) {
         if (why && *why == listed::kGone) {
             setStatus("Cannot find " + name);
             return false;
@@ -93,6 +92,9 @@ void frmMain::deleteSelected(bool permanently) {
             return false;
         }
         return true;
+    };
+    const auto stillListed = [&](const std::string& at) {
+        return tellIfNotListed(listed::check(at, listedPage));
     };
     // The page is taken from its name before the last check, so the file checked is the file
     // deleted: one that another program put at the name meanwhile is put back and left alone.
@@ -117,8 +119,12 @@ void frmMain::deleteSelected(bool permanently) {
                          ? target.string()
                          : (std::filesystem::path(path).parent_path() / target).string();
         }
-        if (!stillListed(judged)) {
-            if (Status back = aside.putBack(); !back)
+        // A file that is not the page goes back before the user is told.
+        if (const Result<std::string> why = listed::check(judged, listedPage);
+            !why || !why->empty()) {
+            const Status back = aside.putBack();
+            tellIfNotListed(why);
+            if (!back)
                 services_.dialogs.msgBox(name + " cannot be deleted:\r\n" + back.error().reason,
                                          mb::OKOnly | mb::Exclamation, kDeleteTitle);
             return std::nullopt;

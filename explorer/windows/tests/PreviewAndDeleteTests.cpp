@@ -271,7 +271,8 @@ TEST_F(PreviewAndDelete, APageThatChangedWhileTheQuestionWasOpenIsNotDeleted) {
 }
 
 // Another program renames its file onto the page's name while the delete is under way: what goes
-// is the page the delete checked, never the file that came.
+// is the page the delete checked, never the file that came, which is back at the name by the
+// time the user is told.
 TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
     struct Case {
         const char* what;
@@ -284,7 +285,9 @@ TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto w = openOnPageA(root.path() + "/elsewhere.html");
+        clearPages();
+        writePage("a.html", "Ay");
+        rememberDirs(pages);
         const std::string path = pages + "a.html";
         bool renamed = false;
         const auto renameOnto = [&] {
@@ -294,31 +297,48 @@ TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
             writePage("theirs.tmp", "Theirs");
             ASSERT_EQ(std::rename((pages + "theirs.tmp").c_str(), path.c_str()), 0);
         };
-        shell.setOnDelete(c.beforeTheShell ? std::function<void()>(renameOnto) : nullptr);
-        w->beforeDeleteTakesPage = c.beforeTheShell ? std::function<void()>() : renameOnto;
-        dialogs.clearRecord();
-        const std::size_t deletes = shell.deleted().size();
-        dialogs.answerMsgBox(mb::Yes);
+        // What stands at the name while the user reads why nothing was deleted.
+        std::string atNameWhileTold;
+        DialogsWhileAsked asking;
+        asking.questionsBefore = 1;
+        asking.whileAsked = [&] { atNameWhileTold = testing::readFileContents(path); };
+        testing::RecordingShell trash;
+        trash.setRemovesFiles(true);
+        if (c.beforeTheShell)
+            trash.setOnDelete(renameOnto);
+        Services other{asking, settings, clock,     random,
+                       pump,   trash,    clipboard, Folders::inOne(root.path())};
+        frmMain w(other, state, {});
+        w.endProgram = [] {};
+        w.keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
+        if (!c.beforeTheShell)
+            w.beforeDeleteTakesPage = renameOnto;
+        w.Form_Load();
+        ASSERT_EQ(w.rows().count(), 1);
+        asking.answerMsgBox(mb::Yes);
         if (!c.pageGone)
-            dialogs.answerMsgBox(mb::OK);
-        w->Command9_Click();
+            asking.answerMsgBox(mb::OK);
+        w.Command9_Click();
         ASSERT_TRUE(renamed);
         EXPECT_NE(testing::readFileContents(path).find("Theirs"), std::string::npos);
-        EXPECT_EQ(w->rows().count(), c.pageGone ? 0 : 1);
-        if (!c.pageGone) {
-            ASSERT_EQ(dialogs.msgBoxes().size(), 2u);
-            EXPECT_EQ(dialogs.msgBoxes()[1].prompt,
+        EXPECT_EQ(w.rows().count(), c.pageGone ? 0 : 1);
+        if (c.pageGone) {
+            EXPECT_EQ(trash.deleted().size(), 1u);
+            EXPECT_EQ(asking.msgBoxes().size(), 1u);
+        } else {
+            EXPECT_TRUE(trash.deleted().empty());
+            ASSERT_EQ(asking.msgBoxes().size(), 2u);
+            EXPECT_EQ(asking.msgBoxes()[1].prompt,
                       "\"a.html\" was not deleted: another file took its place after the scan"
                       "\r\n\r\nIts mosaic stays in the list.");
-            EXPECT_EQ(shell.deleted().size(), deletes);
+            EXPECT_NE(atNameWhileTold.find("Theirs"), std::string::npos);
         }
-        EXPECT_EQ(dialogs.unansweredCount(), 0);
+        EXPECT_EQ(asking.unansweredCount(), 0);
         // Nothing is left of the move beside the page.
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(pages))
             names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"a.html"});
-        shell.setOnDelete(nullptr);
     }
 }
 
