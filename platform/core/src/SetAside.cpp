@@ -92,15 +92,21 @@ bool SetAside::holds() const {
 }
 
 Status SetAside::putBack() {
+    // The folder goes with the file, so nothing is left beside it while the caller tells why.
+    const auto back = [this] {
+        ::rmdir(folder_.c_str());
+        folder_.clear();
+        return Status{};
+    };
     if (::renameat2(AT_FDCWD, aside_.c_str(), AT_FDCWD, original_.c_str(), RENAME_NOREPLACE) == 0) {
-        return {};
+        return back();
     }
     int err = errno;
     // Without an exclusive rename a new link is made instead, which fails as well where the name
     // is taken.
     if ((err == EINVAL || err == ENOSYS) && ::link(aside_.c_str(), original_.c_str()) == 0) {
         ::unlink(aside_.c_str());
-        return {};
+        return back();
     }
     if (err == EINVAL || err == ENOSYS) {
         err = errno;

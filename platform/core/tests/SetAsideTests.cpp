@@ -54,6 +54,7 @@ TEST(SetAside, TheFileTakenIsTheOneAsideWhateverComesToItsNameAfter) {
     ASSERT_TRUE(aside.putBack());
     EXPECT_EQ(readFileContents(path), "theirs");
     EXPECT_FALSE(aside.holds());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"page.html"});
 
     SetAside missing;
     EXPECT_FALSE(missing.take(dir.file("none.html")));
