@@ -99,6 +99,7 @@ void frmMain::deleteSelected(bool permanently) {
     // The page is taken from its name before the last check, so the file checked is the file
     // deleted: one that another program put at the name meanwhile is put back and left alone.
     bool gone = false;
+    bool notTaken = false;  // the page could not be taken from its name: no delete can work
     const auto deleteListed = [&](bool toTrash) -> std::optional<Status> {
         SetAside aside;
         if (beforeDeleteTakesPage)
@@ -108,6 +109,7 @@ void frmMain::deleteSelected(bool permanently) {
                 setStatus("Cannot find " + name);
                 return std::nullopt;
             }
+            notTaken = true;
             return taken;
         }
         // A link is judged by where it leads from the page's own folder.
@@ -154,7 +156,7 @@ void frmMain::deleteSelected(bool permanently) {
     std::optional<Status> deleted = deleteListed(!permanently);
     if (!deleted)
         return;
-    if (!*deleted && !permanently && FileExists(path)) {
+    if (!*deleted && !permanently && !notTaken && FileExists(path)) {
         // Without a trash the file would be gone for good: that takes the user's own word.
         const std::string fallback = name + " cannot be moved to the trash:\r\n" +
                                      deleted->error().reason +
