@@ -51,35 +51,22 @@ struct Standing {
     Standing& operator=(const Standing&) = delete;
     ~Standing() {
         if (fd >= 0) {
-            ::close(fd);  // and with it the lock
+            ::close(fd);
         }
     }
     bool exists = false;
     struct stat entry {};
-    int fd = -1;  // a regular file there, open and (where the file system can) locked
+    int fd = -1;  // a regular file there, open for reading
 };
 
 bool sameNode(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opens the regular file at `name` for a lock: for reading, or for writing where the owner may
-// only write it. -1 where it cannot be opened or is no longer the file `entry` tells of.
-int openStanding(int dirFd, const std::string& name, const struct stat& entry, int access) {
-    const int fd =
-        ::openat(dirFd, name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat opened {};
-    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !sameNode(opened, entry))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Finds what stands at `name` and locks a regular file there, waiting while another writer's
-// commit holds it. False where the name no longer leads to what was found: another writer put its
-// file there meanwhile, and the caller looks again.
-bool lockStanding(int dirFd, const std::string& name, Standing& standing) {
+// Finds what stands at `name` and opens a regular file there. False where the name no longer
+// leads to what was found, so the caller looks again. A file that may not be read is told by its
+// status alone.
+bool findStanding(int dirFd, const std::string& name, Standing& standing) {
     if (::fstatat(dirFd, name.c_str(), &standing.entry, AT_SYMLINK_NOFOLLOW) != 0) {
         standing.exists = false;
         return true;
@@ -88,38 +75,38 @@ bool lockStanding(int dirFd, const std::string& name, Standing& standing) {
     if (!S_ISREG(standing.entry.st_mode)) {
         return true;
     }
-    standing.fd = openStanding(dirFd, name, standing.entry, O_RDONLY);
-    if (standing.fd < 0 && errno == EACCES) {
-        standing.fd = openStanding(dirFd, name, standing.entry, O_WRONLY);
-    }
+    standing.fd =
+        ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (standing.fd < 0) {
-        // Gone or replaced since the look: look again. A file that may not be opened at all is
-        // judged by its status alone.
         return errno == EACCES || errno == EPERM;
     }
-    bool reopened = false;
-    while (::flock(standing.fd, LOCK_EX) != 0) {
-        if (errno == EINTR) {
-            continue;
-        }
-        // NFS makes the lock a write lock on the whole file, which needs a descriptor open for
-        // writing.
-        if (errno == EBADF && !reopened) {
-            reopened = true;
-            const int writable = openStanding(dirFd, name, standing.entry, O_WRONLY);
-            if (writable >= 0) {
-                ::close(standing.fd);
-                standing.fd = writable;
-                continue;
-            }
-        }
-        // A file system without locks: the checks are made all the same, only not as one step.
-        break;
-    }
-    struct stat now {};
-    return ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-           sameNode(now, standing.entry);
+    struct stat opened {};
+    return ::fstat(standing.fd, &opened) == 0 && sameNode(opened, standing.entry);
 }
+
+// The lock every checking commit in a folder holds around its check and its rename, waiting while
+// another one holds it. It is the folder's, not the file's: a file at the name may be held by its
+// writer for its own ends (a claim, a writer's mark) for as long as it likes, and a file that took
+// the name while a writer waited would not be the one locked. A folder that cannot be opened or
+// locked (no right to read it, a file system without locks) has the checks made all the same,
+// only not as one step.
+class FolderLock {
+  public:
+    explicit FolderLock(int dirFd) : fd_(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+  private:
+    int fd_;
+};
 
 // How often a commit looks again at a name that other writers keep changing.
 constexpr int kCommitTries = 100;
@@ -509,9 +496,10 @@ Status AtomicFile::putInPlace() {
         }
         return {};
     }
+    const FolderLock lock(dirFd_);
     for (int tries = 0; tries < kCommitTries; ++tries) {
         Standing standing;
-        if (!lockStanding(dirFd_, target_, standing)) {
+        if (!findStanding(dirFd_, target_, standing)) {
             continue;
         }
         const Verdict verdict =

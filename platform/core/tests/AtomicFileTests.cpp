@@ -1147,9 +1147,9 @@ TEST(AtomicFile, ACommitCheckSeesTheFileAtTheNameAtThatMomentAndDecides) {
             file.setCommitCheck([&](int fd, const struct stat* found) {
                 if (c.duringCheck && !changed) {
                     changed = true;
-                    // The file at the name stays locked until the rename: no other commit can
-                    // take it meanwhile.
-                    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                    // The folder stays locked until the rename: no other commit can come in
+                    // meanwhile.
+                    const int other = ::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC);
                     EXPECT_GE(other, 0);
                     EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
                     ::close(other);
@@ -1171,6 +1171,26 @@ TEST(AtomicFile, ACommitCheckSeesTheFileAtTheNameAtThatMomentAndDecides) {
             std::erase(names, "other.txt");
             EXPECT_EQ(names, std::vector<std::string>{"page.txt"});
         }
+    }
+}
+
+// A writer may hold a lock on its own file at the name (an empty file claimed for a run, held
+// until the run ends): the commit that replaces it does not wait on that lock.
+TEST(AtomicFile, ACommitCheckDoesNotWaitOnALockTheFileAtTheNameHolds) {
+    TempFolder dir("tess-atomic");
+    for (const NewFile kind : newFileKinds(dir.path())) {
+        SCOPED_TRACE(kindName(kind));
+        const std::string path = dir.write("page.txt", "");
+        const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        AtomicFile file(kind);
+        ASSERT_TRUE(file.open(path));
+        ASSERT_TRUE(file.write("new"));
+        file.setCommitCheck([](int, const struct stat*) { return AtomicFile::Verdict{}; });
+        EXPECT_TRUE(file.commit());
+        ::close(held);
+        EXPECT_EQ(readFileContents(path), "new");
     }
 }
 

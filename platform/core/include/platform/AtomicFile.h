@@ -104,12 +104,11 @@ class AtomicFile {
     };
     // Runs in commit() with the file at the name at that moment: `found` its status (null where
     // nothing is there), `fd` that file open for reading (-1 where it could not be opened, as a
-    // symbolic link). Every commit that replaces a regular file takes a lock on it (flock, where
-    // the file system has one) and holds it until the rename is done, once it has made sure
-    // that the name still leads to the locked file; so a check and the rename it allows are one
-    // step against every other writer's commit of that name, and a writer that waited on the
-    // lock checks the file that then stands there. Only the check and the rename are done under
-    // the lock, never the writing of the file.
+    // symbolic link). Commits with a check hold a lock on the target's folder (flock, where the
+    // file system has one) from the check until their rename is done, so a check and the rename
+    // it allows are one step against every other such commit in the folder, and a writer that
+    // waited checks the file that then stands at the name. Only the check and the rename are done
+    // under the lock, never the writing of the file.
     using CommitCheck = std::function<Verdict(int fd, const struct stat* found)>;
     void setCommitCheck(CommitCheck check) { commitCheck_ = std::move(check); }
 
