@@ -24,30 +24,14 @@ Result<std::string> open(PageFile& page, const std::string& path,
     return std::string();
 }
 
-namespace {
-
-std::string whyNot(const PageStamp& now, const std::optional<PageStamp::Time>& kept,
-                   const PageStamp& listed) {
-    if (!now.sameFile(listed)) {
+std::string whyNot(const PageFile& page, const PageStamp& listed) {
+    if (!page.stamp().sameFile(listed)) {
         // Only a creation time a save kept tells it: one the file system gave could be another
         // file's of the same moment.
+        const std::optional<PageStamp::Time> kept = page.keptCreated();
         return listed.created && kept && *kept == *listed.created ? kChanged : kReplaced;
     }
-    return now.unchanged(listed) ? std::string() : std::string(kChanged);
-}
-
-}  // namespace
-
-std::string whyNot(const PageFile& page, const PageStamp& listed) {
-    return whyNot(page.stamp(), page.keptCreated(), listed);
-}
-
-std::string whyNot(int fd, const PageStamp& listed) {
-    const std::optional<PageStamp> now = PageFile::stampOfDescriptor(fd, listed.link);
-    if (!now) {
-        return kGone;
-    }
-    return whyNot(*now, PageFile::keptCreatedOn(fd), listed);
+    return page.stamp().unchanged(listed) ? std::string() : std::string(kChanged);
 }
 
 Result<std::string> check(const std::string& path, const std::optional<PageStamp>& listed) {

@@ -850,27 +850,24 @@ Result<Written> replacePage(const PageFile& page, const std::string& path, std::
     }
     // The last look at the page and its replacement are one step against every other window's
     // save: a save that comes second finds another file at the name and leaves it.
-    const PageStamp& listed = row.stamp ? *row.stamp : page.stamp();
+    const PageStamp& listedStamp = row.stamp ? *row.stamp : page.stamp();
     std::string refused;
-    out.setCommitCheck([&](int fd, const struct stat* found) -> AtomicFile::Verdict {
-        if (found == nullptr) {
-            refused = listed::kGone;
-        } else if (S_ISLNK(found->st_mode)) {
-            refused = listed::kLink;
-        } else if (!S_ISREG(found->st_mode)) {
-            refused = listed::kNotAFile;
-        } else if (fd < 0) {
-            refused = kChangedMeanwhile;
-        } else if (std::optional<PageStamp> there =
-                       PageFile::stampOfDescriptor(fd, page.stamp().link);
-                   !there || !there->unchanged(page.stamp())) {
-            refused = listed::whyNot(fd, listed);
-            if (refused.empty()) {
-                refused = kChangedMeanwhile;
-            }
+    out.setCommitCheck([&](int, const struct stat* found) -> AtomicFile::Verdict {
+        const Result<PageStamp> atCommit = page.restamp();
+        if (found != nullptr && S_ISREG(found->st_mode) &&
+            static_cast<std::uint64_t>(found->st_dev) == page.stamp().device &&
+            static_cast<std::uint64_t>(found->st_ino) == page.stamp().inode && atCommit &&
+            atCommit->unchanged(page.stamp())) {
+            return {};
+        }
+        // Told as a later save would tell it.
+        PageFile there;
+        const Result<std::string> opened = listed::open(there, path, listedStamp);
+        if (opened) {
+            refused = opened->empty() ? listed::whyNot(there, listedStamp) : *opened;
         }
         if (refused.empty()) {
-            return {};
+            refused = kChangedMeanwhile;
         }
         return {AtomicFile::Verdict::Kind::Refuse, refused, {}};
     });

@@ -29,8 +29,6 @@ Result<std::string> open(PageFile& page, const std::string& path,
 // which a save kept the listed page's creation time (PageFile::keptCreated) is that page saved
 // anew, as another window's save makes it: the page changed, no other file took its place.
 std::string whyNot(const PageFile& page, const PageStamp& listed);
-// The same for the regular file open at `fd`, which is not read.
-std::string whyNot(int fd, const PageStamp& listed);
 
 // Both steps for a name: the reason the file at `path` is not the listed page unchanged, or an
 // empty text while it is (always for a row without a stamp, once the name opens as a file).
