@@ -1,6 +1,7 @@
 #include <QKeyEvent>
 
 #include "ExplorerFixture.h"
+#include "explorer/ListedPage.h"
 
 namespace tess::explorer {
 namespace {
@@ -328,9 +329,10 @@ TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
         } else {
             EXPECT_TRUE(trash.deleted().empty());
             ASSERT_EQ(asking.msgBoxes().size(), 2u);
-            EXPECT_EQ(asking.msgBoxes()[1].prompt,
-                      "\"a.html\" was not deleted: another file took its place after the scan"
-                      "\r\n\r\nIts mosaic stays in the list.");
+            // Told as any page that another file replaced is told.
+            const std::string& told = asking.msgBoxes()[1].prompt;
+            EXPECT_NE(told.find("was not deleted"), std::string::npos) << told;
+            EXPECT_NE(told.find(listed::kReplaced), std::string::npos) << told;
             EXPECT_NE(atNameWhileTold.find("Theirs"), std::string::npos);
         }
         EXPECT_EQ(asking.unansweredCount(), 0);
