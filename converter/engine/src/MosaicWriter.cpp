@@ -57,6 +57,7 @@ Status MosaicWriter::begin(const MosaicTarget& target) {
     seams_ = target.seams();
     switch (target.kind()) {
         case MosaicTarget::Kind::File:
+            file_.setCommitCheck(target.commitCheck());
             if (Status opened = file_.open(target.path()); !opened) {
                 return opened;
             }

@@ -168,6 +168,25 @@ Result<std::string> OutputProposal::target(const std::string& path) {
     return Error{errc::Generic, "No free page name \"Image<n>.html\" was found in " + folder};
 }
 
+Result<std::optional<std::string>> OutputProposal::replacing(const std::string& path,
+                                                             const struct stat& found) {
+    if (proposed_.empty() || path != proposed_) {
+        return std::optional<std::string>();
+    }
+    const Identity there = identityOf(found);
+    // The claim is the window's while it is the same file, whatever was done to it since.
+    const bool claimed = claim_ && path == claimPath_ && there.device == claim_->device &&
+                         there.inode == claim_->inode;
+    if (claimed || (own_ && there == *own_)) {
+        return std::optional<std::string>();
+    }
+    Result<std::string> next = target(path);
+    if (!next) {
+        return next.error();
+    }
+    return std::optional<std::string>(*next);
+}
+
 void OutputProposal::ran(const std::string& path, bool wrote) {
     if (wrote && !proposed_.empty() && path == proposed_) {
         own_ = identityOf(path);

@@ -179,6 +179,25 @@ void frmMain::runMosaicFromControls() {
         }
     }
     const MosaicOptions options = std::move(proposedTo);
+    MosaicTarget target = MosaicTarget::fromOptions(options, &services_.clipboard);
+    // The proposal is checked again where the page takes its name: a page another program saved
+    // there during the run is kept, and the run's goes to the next free name.
+    std::string writtenTo = options.OutputPath;
+    target.setCommitCheck([this, &writtenTo](int, const struct stat* found) {
+        AtomicFile::Verdict verdict;
+        if (found == nullptr)
+            return verdict;
+        Result<std::optional<std::string>> elsewhere = outputProposal_.replacing(writtenTo, *found);
+        if (!elsewhere) {
+            verdict.kind = AtomicFile::Verdict::Kind::Refuse;
+            verdict.reason = elsewhere.error().reason;
+        } else if (*elsewhere) {
+            writtenTo = **elsewhere;
+            verdict.kind = AtomicFile::Verdict::Kind::Elsewhere;
+            verdict.path = writtenTo;
+        }
+        return verdict;
+    });
 
     statusBack->show();
     Lite3D(*statusBack, *picStatHandler, 2);
@@ -216,9 +235,7 @@ void frmMain::runMosaicFromControls() {
         [this] { return Command2->text() == kStopCaption; });
     Result<RunResult> result = [&]() -> Result<RunResult> {
         try {
-            return runMosaic(picture, options,
-                             MosaicTarget::fromOptions(options, &services_.clipboard), runServices,
-                             hooks);
+            return runMosaic(picture, options, target, runServices, hooks);
         } catch (const std::bad_alloc&) {
             // The engine reports a clipboard page too large for memory itself; this catches what
             // is left, so a failed allocation never ends the program with the user's picture.
@@ -231,8 +248,11 @@ void frmMain::runMosaicFromControls() {
         !services_.clipboard.hasText()) {
         result = Error{errc::Generic, "The clipboard did not take the text."};
     }
-    if (!options.toClipboard())
-        outputProposal_.ran(options.OutputPath, result.ok());
+    if (!options.toClipboard()) {
+        if (writtenTo != options.OutputPath)
+            Text2->setText(toQ(writtenTo));
+        outputProposal_.ran(writtenTo, result.ok());
+    }
 
     if (!result) {
         unsetCursor();
@@ -270,7 +290,7 @@ void frmMain::runMosaicFromControls() {
         picStatus->box().cls();
         picStatus->update();
         if (checkValue(*Check1) == 1 && checkValue(*Check3) != 1)
-            (void)services_.shell.openFile(options.OutputPath);
+            (void)services_.shell.openFile(writtenTo);
         if (options.toClipboard())
             showMessage(services_.dialogs, clipboardRunMessage(RunStatus::Complete));
         CopyToCBUI();

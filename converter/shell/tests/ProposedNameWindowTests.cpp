@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <ctime>
+#include <fstream>
 #include <functional>
 
 #include "ShellFixture.h"
@@ -193,6 +194,70 @@ TEST_F(ProposedName, OnlyTheWindowsOwnProposalGivesWay) {
         EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
         expectPages(c.pages);
         // A second run writes over the window's own page.
+        w->Text4->setText("Mine again");
+        w->Command2->click();
+        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
+        EXPECT_EQ(titleAt(c.writtenTo), "Mine again");
+    }
+}
+
+// Another program (the explorer) saves the page at the run's name while the run is writing: a
+// new file with the page's bytes takes its name, as its save leaves it.
+TEST_F(ProposedName, APageSavedAtTheProposalDuringTheRunIsKept) {
+    struct Case {
+        const char* what;
+        std::function<void(frmMain& w)> before;  // before the run the save comes into
+        std::string writtenTo;
+        std::vector<std::pair<std::string, std::string>> pages;
+    };
+    const Case cases[] = {
+        {"the window's own page from its last run",
+         [](frmMain& w) {
+             w.Text4->setText("Mine before");
+             w.Command2->click();
+             w.Text4->setText("Mine");
+         },
+         "Image2.html",
+         {{"Image1.html", "Saved meanwhile"}, {"Image2.html", "Mine"}}},
+        {"the name claimed for the run",
+         [](frmMain&) {},
+         "Image2.html",
+         {{"Image1.html", "Saved meanwhile"}, {"Image2.html", "Mine"}}},
+        {"a name the user typed",
+         [this](frmMain& w) {
+             touch(mosaic("Image1.html"));
+             w.Text2->clear();
+             QTest::keyClicks(w.Text2, QString::fromStdString(mosaic("Image1.html")));
+         },
+         "Image1.html",
+         {{"Image1.html", "Mine"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(inProgram("Mosaics"))).removeRecursively();
+        QDir().mkpath(QString::fromStdString(inProgram("Mosaics")));
+        auto w = openWindow("Mine");
+        w->Check1->setChecked(true);
+        c.before(*w);
+        bool saved = false;
+        pump.setOnDoEvents([&] {
+            if (saved || w->Command2->text() != "Cancel")
+                return;
+            saved = true;
+            const std::string page = mosaic("Image1.html");
+            std::ofstream(page + ".saving", std::ios::binary)
+                << "<html><head><title>Saved meanwhile</title></head></html>";
+            ASSERT_EQ(std::rename((page + ".saving").c_str(), page.c_str()), 0);
+        });
+        w->Command2->click();
+        pump.setOnDoEvents({});
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(dialogs.msgBoxes().size(), 0u);
+        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
+        expectPages(c.pages);
+        ASSERT_FALSE(shell.openedFiles().empty());
+        EXPECT_EQ(shell.openedFiles().back(), mosaic(c.writtenTo));
+        // The next run writes over the window's own page there.
         w->Text4->setText("Mine again");
         w->Command2->click();
         EXPECT_EQ(filename(*w), mosaic(c.writtenTo));

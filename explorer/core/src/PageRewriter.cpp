@@ -1,5 +1,7 @@
 #include "explorer/PageRewriter.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -793,6 +795,8 @@ enum class Written {
     MarkupBeyond,  // the head reaches further than its guessed end: nothing was written
     Spilt,         // a value runs past the head: the rewrite needs the whole page
     Changed,       // the file changed while it was read: nothing was written
+    Refused,       // another file stood at the name when the new one was to take its place:
+                   // nothing was written, and the report tells why
 };
 
 // Writes the page with the rewritten `head` (its bytes up to where the head ends) followed by the
@@ -802,7 +806,8 @@ enum class Written {
 // becomes the new file's.
 Result<Written> replacePage(const PageFile& page, const std::string& path, std::string_view head,
                             std::uint64_t restFrom, std::string_view whole, std::string_view known,
-                            MosaicRow& row, SaveReport& report) {
+                            MosaicRow& row, SaveReport& report,
+                            const std::function<void()>& beforeReplace) {
     const std::optional<PageStamp::Time> created = page.created();
     AtomicFile out;
     Status written = out.open(path);
@@ -840,7 +845,37 @@ Result<Written> replacePage(const PageFile& page, const std::string& path, std::
     if (stamp) {
         stamp->created = PageFile::createdOn(out.descriptor());
     }
+    if (beforeReplace) {
+        beforeReplace();
+    }
+    // The last look at the page and its replacement are one step against every other window's
+    // save: a save that comes second finds another file at the name and leaves it.
+    const PageStamp& listedStamp = row.stamp ? *row.stamp : page.stamp();
+    std::string refused;
+    out.setCommitCheck([&](int, const struct stat* found) -> AtomicFile::Verdict {
+        const Result<PageStamp> atCommit = page.restamp();
+        if (found != nullptr && S_ISREG(found->st_mode) &&
+            static_cast<std::uint64_t>(found->st_dev) == page.stamp().device &&
+            static_cast<std::uint64_t>(found->st_ino) == page.stamp().inode && atCommit &&
+            atCommit->unchanged(page.stamp())) {
+            return {};
+        }
+        // Told as a later save would tell it.
+        PageFile there;
+        const Result<std::string> opened = listed::open(there, path, listedStamp);
+        if (opened) {
+            refused = opened->empty() ? listed::whyNot(there, listedStamp) : *opened;
+        }
+        if (refused.empty()) {
+            refused = kChangedMeanwhile;
+        }
+        return {AtomicFile::Verdict::Kind::Refuse, refused, {}};
+    });
     if (Status committed = out.commit(); !committed) {
+        if (!refused.empty()) {
+            report.left = std::move(refused);
+            return Written::Refused;
+        }
         return committed.error();
     }
     report.written = true;
@@ -853,7 +888,8 @@ Result<Written> replacePage(const PageFile& page, const std::string& path, std::
 // One try at a save: the rewrite of the page's head (`start`, the page's first bytes, whole or up
 // to a line end after its markup) with its end at `end`.
 Result<Written> saveOnce(const PageFile& page, const std::string& path, const std::string& start,
-                         std::uint64_t end, MosaicRow& row, SaveReport& report) {
+                         std::uint64_t end, MosaicRow& row, SaveReport& report,
+                         const std::function<void()>& beforeReplace) {
     const bool inMemory = start.size() == page.stamp().size;
     if (inMemory) {
         Parts parts = rewriteParts(start, row);
@@ -861,7 +897,8 @@ Result<Written> saveOnce(const PageFile& page, const std::string& path, const st
         if (parts.head.page == std::string_view(start).substr(0, parts.rest)) {
             return Written::Done;
         }
-        return replacePage(page, path, parts.head.page, parts.rest, start, {}, row, report);
+        return replacePage(page, path, parts.head.page, parts.rest, start, {}, row, report,
+                           beforeReplace);
     }
     Scope scope{true, false};
     const std::string_view head = std::string_view(start).substr(0, static_cast<std::size_t>(end));
@@ -880,7 +917,7 @@ Result<Written> saveOnce(const PageFile& page, const std::string& path, const st
                : rest->markupEnd != 0 ? Written::MarkupBeyond
                                       : Written::Done;
     }
-    return replacePage(page, path, rewritten.page, end, {}, start, row, report);
+    return replacePage(page, path, rewritten.page, end, {}, start, row, report, beforeReplace);
 }
 
 }  // namespace
@@ -959,7 +996,8 @@ PageRewrite rewriteWholePage(std::string_view page, const MosaicRow& row) {
     return rewriteIn(page, row, whole);
 }
 
-Result<SaveReport> saveRow(const std::string& path, MosaicRow& row) {
+Result<SaveReport> saveRow(const std::string& path, MosaicRow& row,
+                           const std::function<void()>& beforeReplace) {
     SaveReport report;
     PageFile page;
     Result<std::string> opened = listed::open(page, path, row.stamp);
@@ -994,9 +1032,13 @@ Result<SaveReport> saveRow(const std::string& path, MosaicRow& row) {
     std::uint64_t end = markupEnd(*start);
     bool searched = false;
     for (;;) {
-        Result<Written> written = saveOnce(page, path, *start, end, row, report);
+        Result<Written> written = saveOnce(page, path, *start, end, row, report, beforeReplace);
         if (!written) {
             return written.error();
+        }
+        if (*written == Written::Refused) {
+            report.fields.clear();
+            return report;
         }
         if (*written == Written::Done) {
             break;

@@ -618,6 +618,51 @@ TEST_F(SaveRowTest, OnlyThePageTheRowWasReadFromIsWritten) {
     }
 }
 
+// Two windows that listed one page save it at one moment: the second save comes in at the last
+// step of the first one, after all of its checks. One is written; the other is left with the
+// reason a later save would give.
+TEST_F(SaveRowTest, OfTwoSavesOfOnePageAtOneMomentOneIsWrittenAndTheOtherLeft) {
+    struct Case {
+        const char* what;
+        std::string page;
+    };
+    const Case cases[] = {
+        {"a small page, rewritten in memory", converterPage("T", 0)},
+        {"a large page, copied piece by piece", largePage(0, 1 << 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.write("p.html", c.page);
+        MosaicRow first = scanned(path);
+        MosaicRow second = first;
+        MosaicRow later = first;
+        first.title = "First";
+        first.markChanged();
+        second.title = "Second";
+        second.markChanged();
+        later.title = "Later";
+        later.markChanged();
+        Result<SaveReport> secondSaved = Error{errc::Generic, "not run"};
+        Result<SaveReport> firstSaved =
+            saveRow(path, first, [&] { secondSaved = saveRow(path, second); });
+        ASSERT_TRUE(firstSaved.ok()) << firstSaved.error().reason;
+        ASSERT_TRUE(secondSaved.ok()) << secondSaved.error().reason;
+        EXPECT_TRUE(secondSaved->written);
+        EXPECT_EQ(scanned(path).title, "Second");
+        EXPECT_FALSE(firstSaved->written);
+        EXPECT_TRUE(firstSaved->fields.empty());
+        EXPECT_TRUE(first.changed());
+        EXPECT_EQ(first.pageTitle, "T");
+        // The reason is the one a save made a second later gives.
+        Result<SaveReport> laterSaved = saveRow(path, later);
+        ASSERT_TRUE(laterSaved.ok());
+        EXPECT_FALSE(laterSaved->left.empty());
+        EXPECT_EQ(firstSaved->left, laterSaved->left);
+        EXPECT_EQ(scanned(path).title, "Second");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"p.html"});
+    }
+}
+
 TEST_F(SaveRowTest, ARowReadThroughALinkIsSavedThroughIt) {
     const std::string page = converterPage("T", 0);
     const std::string target = folder.write("target.html", page);

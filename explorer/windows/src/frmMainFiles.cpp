@@ -2,10 +2,14 @@
 // row, in the directory the row was scanned from; the delete only while that is still the page
 // the list showed.
 #include <QPushButton>
+#include <cerrno>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "explorer/ListedPage.h"
 #include "platform/Files.h"
+#include "platform/SetAside.h"
 #include "windows/MosaicListModel.h"
 #include "windows/PageRefusal.h"
 #include "windows/ToolBarButton.h"
@@ -69,8 +73,7 @@ void frmMain::deleteSelected(bool permanently) {
     const std::optional<PageStamp> listedPage = rows_->at(R).row.stamp;
     // Only the page the list showed is deleted: the name is checked before the question and
     // again just before each delete, since the user may answer long after.
-    const auto stillListed = [&] {
-        const Result<std::string> why = listed::check(path, listedPage);
+    const auto tellIfNotListed = [&](const Result<std::string>& why) {
         if (why && *why == listed::kGone) {
             setStatus("Cannot find " + name);
             return false;
@@ -91,7 +94,55 @@ void frmMain::deleteSelected(bool permanently) {
         }
         return true;
     };
-    if (!stillListed())
+    const auto stillListed = [&](const std::string& at) {
+        return tellIfNotListed(listed::check(at, listedPage));
+    };
+    // The page is taken from its name before the last check, so the file checked is the file
+    // deleted: one that another program put at the name meanwhile is put back and left alone.
+    bool gone = false;
+    bool notTaken = false;  // the page could not be taken from its name: no delete can work
+    const auto deleteListed = [&](bool toTrash) -> std::optional<Status> {
+        SetAside aside;
+        if (beforeDeleteTakesPage)
+            aside.setBeforeTake(beforeDeleteTakesPage);
+        if (Status taken = aside.take(path); !taken) {
+            if (aside.failedErrno() == ENOENT) {
+                setStatus("Cannot find " + name);
+                return std::nullopt;
+            }
+            notTaken = true;
+            return taken;
+        }
+        // A link is judged by where it leads from the page's own folder.
+        std::string judged = aside.path();
+        if (std::error_code ec;
+            listedPage && listedPage->link && std::filesystem::is_symlink(judged, ec)) {
+            const std::filesystem::path target = std::filesystem::read_symlink(judged, ec);
+            judged = target.is_absolute()
+                         ? target.string()
+                         : (std::filesystem::path(path).parent_path() / target).string();
+        }
+        // A file that is not the page goes back before the user is told.
+        if (const Result<std::string> why = listed::check(judged, listedPage);
+            !why || !why->empty()) {
+            const Status back = aside.putBack();
+            tellIfNotListed(why);
+            if (!back)
+                services_.dialogs.msgBox(
+                    quoted(path) + " cannot be deleted:\r\n" + back.error().reason,
+                    mb::OKOnly | mb::Exclamation, kDeleteTitle);
+            return std::nullopt;
+        }
+        Status deleted = services_.shell.deleteMovedFile(aside.path(), path, toTrash);
+        gone = deleted && !aside.holds();
+        // Whatever the shell left goes back to its name, before anything else is asked.
+        if (aside.holds()) {
+            if (Status back = aside.putBack(); !back)
+                return back;
+        }
+        return deleted;
+    };
+    if (!stillListed(path))
         return;
     const std::string question =
         permanently
@@ -101,29 +152,33 @@ void frmMain::deleteSelected(bool permanently) {
     if (services_.dialogs.msgBox(question, mb::YesNo | mb::Question | mb::DefaultButton2,
                                  kDeleteTitle) != mb::Yes)
         return;
-    if (!stillListed())
+    if (!stillListed(path))
         return;
 
-    Status deleted = services_.shell.deleteFile(path, !permanently);
-    if (!deleted && !permanently && FileExists(path)) {
+    std::optional<Status> deleted = deleteListed(!permanently);
+    if (!deleted)
+        return;
+    if (!*deleted && !permanently && !notTaken && FileExists(path)) {
         // Without a trash the file would be gone for good: that takes the user's own word.
         const std::string fallback = name + " cannot be moved to the trash:\r\n" +
-                                     deleted.error().reason +
+                                     deleted->error().reason +
                                      "\r\n\r\nDo you want to delete it for good instead?";
         if (services_.dialogs.msgBox(fallback, mb::YesNo | mb::Exclamation | mb::DefaultButton2,
                                      kDeleteTitle) != mb::Yes)
             return;
-        if (!stillListed())
+        if (!stillListed(path))
             return;
-        deleted = services_.shell.deleteFile(path, false);
+        deleted = deleteListed(false);
+        if (!deleted)
+            return;
     }
-    if (!deleted && FileExists(path)) {
-        services_.dialogs.msgBox(quoted(path) + " cannot be deleted:\r\n" + deleted.error().reason,
+    if (!*deleted) {
+        services_.dialogs.msgBox(quoted(path) + " cannot be deleted:\r\n" + deleted->error().reason,
                                  mb::OKOnly | mb::Exclamation, kDeleteTitle);
         return;
     }
-    // The row goes only once its file is gone.
-    if (FileExists(path))
+    // The row goes only once its page is gone.
+    if (!gone)
         return;
     rows_->remove(R);
     if (rows_->count() == 0) {

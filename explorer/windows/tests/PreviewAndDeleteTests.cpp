@@ -1,6 +1,7 @@
 #include <QKeyEvent>
 
 #include "ExplorerFixture.h"
+#include "explorer/ListedPage.h"
 
 namespace tess::explorer {
 namespace {
@@ -269,6 +270,79 @@ TEST_F(PreviewAndDelete, APageThatChangedWhileTheQuestionWasOpenIsNotDeleted) {
                   std::string::npos);
         EXPECT_EQ(asking.unansweredCount(), 0);
         EXPECT_EQ(asking.pendingCount(), 0);
+    }
+}
+
+// Another program renames its file onto the page's name while the delete is under way: what goes
+// is the page the delete checked, never the file that came, which is back at the name by the
+// time the user is told.
+TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
+    struct Case {
+        const char* what;
+        bool beforeTheShell;  // else just before the page is taken from its name
+        bool pageGone;        // the listed page is deleted and its row goes
+    };
+    const Case cases[] = {
+        {"just before the move to the trash", true, true},
+        {"just before the page is taken from its name", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearPages();
+        writePage("a.html", "Ay");
+        rememberDirs(pages);
+        const std::string path = pages + "a.html";
+        bool renamed = false;
+        const auto renameOnto = [&] {
+            if (renamed)
+                return;
+            renamed = true;
+            writePage("theirs.tmp", "Theirs");
+            ASSERT_EQ(std::rename((pages + "theirs.tmp").c_str(), path.c_str()), 0);
+        };
+        // What stands at the name while the user reads why nothing was deleted.
+        std::string atNameWhileTold;
+        DialogsWhileAsked asking;
+        asking.questionsBefore = 1;
+        asking.whileAsked = [&] { atNameWhileTold = testing::readFileContents(path); };
+        testing::RecordingShell trash;
+        trash.setRemovesFiles(true);
+        if (c.beforeTheShell)
+            trash.setOnDelete(renameOnto);
+        Services other{asking, settings, clock,     random,
+                       pump,   trash,    clipboard, Folders::inOne(root.path())};
+        frmMain w(other, state, {});
+        w.endProgram = [] {};
+        w.keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
+        if (!c.beforeTheShell)
+            w.beforeDeleteTakesPage = renameOnto;
+        w.Form_Load();
+        ASSERT_EQ(w.rows().count(), 1);
+        asking.answerMsgBox(mb::Yes);
+        if (!c.pageGone)
+            asking.answerMsgBox(mb::OK);
+        w.Command9_Click();
+        ASSERT_TRUE(renamed);
+        EXPECT_NE(testing::readFileContents(path).find("Theirs"), std::string::npos);
+        EXPECT_EQ(w.rows().count(), c.pageGone ? 0 : 1);
+        if (c.pageGone) {
+            EXPECT_EQ(trash.deleted().size(), 1u);
+            EXPECT_EQ(asking.msgBoxes().size(), 1u);
+        } else {
+            EXPECT_TRUE(trash.deleted().empty());
+            ASSERT_EQ(asking.msgBoxes().size(), 2u);
+            // Told as any page that another file replaced is told.
+            const std::string& told = asking.msgBoxes()[1].prompt;
+            EXPECT_NE(told.find("was not deleted"), std::string::npos) << told;
+            EXPECT_NE(told.find(listed::kReplaced), std::string::npos) << told;
+            EXPECT_NE(atNameWhileTold.find("Theirs"), std::string::npos);
+        }
+        EXPECT_EQ(asking.unansweredCount(), 0);
+        // Nothing is left of the move beside the page.
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(pages))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"a.html"});
     }
 }
 

@@ -44,6 +44,73 @@ void syncFolder(int dirFd) {
     }
 }
 
+// What stands at a name when a commit comes to replace it.
+struct Standing {
+    Standing() = default;
+    Standing(const Standing&) = delete;
+    Standing& operator=(const Standing&) = delete;
+    ~Standing() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    bool exists = false;
+    struct stat entry {};
+    int fd = -1;  // a regular file there, open for reading
+};
+
+bool sameNode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Finds what stands at `name` and opens a regular file there. False where the name no longer
+// leads to what was found, so the caller looks again. A file that may not be read is told by its
+// status alone.
+bool findStanding(int dirFd, const std::string& name, Standing& standing) {
+    if (::fstatat(dirFd, name.c_str(), &standing.entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        standing.exists = false;
+        return true;
+    }
+    standing.exists = true;
+    if (!S_ISREG(standing.entry.st_mode)) {
+        return true;
+    }
+    standing.fd =
+        ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (standing.fd < 0) {
+        return errno == EACCES || errno == EPERM;
+    }
+    struct stat opened {};
+    return ::fstat(standing.fd, &opened) == 0 && sameNode(opened, standing.entry);
+}
+
+// The lock every checking commit in a folder holds around its check and its rename, waiting while
+// another one holds it. It is the folder's, not the file's: a file at the name may be held by its
+// writer for its own ends (a claim, a writer's mark) for as long as it likes, and a file that took
+// the name while a writer waited would not be the one locked. A folder that cannot be opened or
+// locked (no right to read it, a file system without locks) has the checks made all the same,
+// only not as one step.
+class FolderLock {
+  public:
+    explicit FolderLock(int dirFd) : fd_(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+  private:
+    int fd_;
+};
+
+// How often a commit looks again at a name that other writers keep changing.
+constexpr int kCommitTries = 100;
+
 }  // namespace
 
 int AtomicFile::errorCode(int err) {
@@ -405,9 +472,8 @@ Status AtomicFile::commit() {
         status = fail(Step::Write, errno);
     }
     if (status.ok() && replacing) {
-        if (::renameat(dirFd_, temp_.c_str(), dirFd_, target_.c_str()) != 0) {
-            status = failAtLink(Step::Rename, errno);
-        } else {
+        status = putInPlace();
+        if (status.ok()) {
             temp_.clear();
             if (marked >= 0) {
                 AbandonedFiles::unmark(marked);
@@ -420,6 +486,55 @@ Status AtomicFile::commit() {
     }
     discard();
     return status;
+}
+
+// Renames the new file over the target; with a commit check, under the lock on the file there.
+Status AtomicFile::putInPlace() {
+    if (!commitCheck_) {
+        if (::renameat(dirFd_, temp_.c_str(), dirFd_, target_.c_str()) != 0) {
+            return failAtLink(Step::Rename, errno);
+        }
+        return {};
+    }
+    const FolderLock lock(dirFd_);
+    for (int tries = 0; tries < kCommitTries; ++tries) {
+        Standing standing;
+        if (!findStanding(dirFd_, target_, standing)) {
+            continue;
+        }
+        const Verdict verdict =
+            commitCheck_(standing.fd, standing.exists ? &standing.entry : nullptr);
+        if (verdict.kind == Verdict::Kind::Refuse) {
+            failedStep_ = Step::Changed;
+            failedErrno_ = EAGAIN;
+            return Error{errc::Generic, "Cannot write \"" + path_ + "\": " + verdict.reason};
+        }
+        if (verdict.kind == Verdict::Kind::Elsewhere) {
+            path_ = verdict.path;
+            const std::size_t slash = verdict.path.rfind('/');
+            target_ = slash == std::string::npos ? verdict.path : verdict.path.substr(slash + 1);
+            danglingLink_.clear();
+            continue;
+        }
+        // A name found free must still be free: a file put there meanwhile is checked first.
+        if (!standing.exists) {
+            if (::renameat2(dirFd_, temp_.c_str(), dirFd_, target_.c_str(), RENAME_NOREPLACE) ==
+                0) {
+                return {};
+            }
+            if (errno == EEXIST) {
+                continue;
+            }
+            if (errno != EINVAL && errno != ENOSYS) {
+                return failAtLink(Step::Rename, errno);
+            }
+        }
+        if (::renameat(dirFd_, temp_.c_str(), dirFd_, target_.c_str()) != 0) {
+            return failAtLink(Step::Rename, errno);
+        }
+        return {};
+    }
+    return changed();
 }
 
 void AtomicFile::discard() {

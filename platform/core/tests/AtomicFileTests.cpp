@@ -20,6 +20,7 @@
 #include <iostream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -1101,6 +1102,181 @@ TEST(AtomicFile, AFileAnotherUserPlantedGivesTheNewFileNeitherItsModeNorItsOwner
             EXPECT_EQ(readFileContents(path), "new");
             fs::remove(path);
         }
+    }
+}
+
+namespace commitcheck {
+
+ino_t inodeOf(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A check that lets the new file replace only the file `known` at the name, as a window that
+// read a page does.
+AtomicFile::CommitCheck onlyReplacing(ino_t known, std::string& saw) {
+    return [known, &saw](int fd, const struct stat* found) {
+        if (found == nullptr || found->st_ino != known) {
+            saw += "refused;";
+            return AtomicFile::Verdict{
+                AtomicFile::Verdict::Kind::Refuse, "another file took its place", {}};
+        }
+        saw += fd >= 0 ? "replaced;" : "replaced unopened;";
+        return AtomicFile::Verdict{};
+    };
+}
+
+}  // namespace commitcheck
+
+TEST(AtomicFile, ACommitCheckSeesTheFileAtTheNameAtThatMomentAndDecides) {
+    using commitcheck::inodeOf;
+    using Kind = AtomicFile::Verdict::Kind;
+    TempFolder dir("tess-atomic");
+    struct Case {
+        const char* what;
+        // Between the open and the commit, or (`duringCheck`) inside the check itself.
+        std::function<void(const std::string& path)> change;
+        bool duringCheck;
+        std::function<AtomicFile::Verdict(const std::string& path, ino_t known, int fd,
+                                          const struct stat* found)>
+            verdict;
+        const char* atName;   // what the name holds after the commit
+        const char* atOther;  // what "other.txt" holds, "" for nothing
+        bool committed;
+    };
+    const auto replaceKnown = [](const std::string&, ino_t known, int, const struct stat* found) {
+        return found != nullptr && found->st_ino == known
+                   ? AtomicFile::Verdict{}
+                   : AtomicFile::Verdict{Kind::Refuse, "another file took its place", {}};
+    };
+    const auto putAt = [](const std::string& path) {
+        writeFileContents(path + ".theirs", "theirs");
+        ASSERT_EQ(::rename((path + ".theirs").c_str(), path.c_str()), 0);
+    };
+    const Case cases[] = {
+        {"the same file", [](const std::string&) {}, false, replaceKnown, "new", "", true},
+        {"another file renamed onto the name", putAt, false, replaceKnown, "theirs", "", false},
+        {"the same file, locked while it is checked", [](const std::string&) {}, true, replaceKnown,
+         "new", "", true},
+        {"sent elsewhere", [](const std::string&) {}, false,
+         [](const std::string& path, ino_t, int, const struct stat* found) {
+             // The free name it is sent to is checked as well.
+             if (found == nullptr) {
+                 return AtomicFile::Verdict{};
+             }
+             const std::string other = path.substr(0, path.rfind('/')) + "/other.txt";
+             return AtomicFile::Verdict{Kind::Elsewhere, {}, other};
+         },
+         "old", "new", true},
+        {"a file put at a free name while it is checked",
+         [](const std::string& path) { ::unlink(path.c_str()); }, false,
+         [&putAt](const std::string& path, ino_t, int, const struct stat* found) {
+             // The name was free when looked at; another writer's file is there by the rename.
+             if (found == nullptr) {
+                 putAt(path);
+                 return AtomicFile::Verdict{};
+             }
+             return AtomicFile::Verdict{Kind::Refuse, "another file took its place", {}};
+         },
+         "theirs", "", false},
+    };
+    for (const Case& c : cases) {
+        for (const NewFile kind : newFileKinds(dir.path())) {
+            SCOPED_TRACE(std::string(c.what) + ", " + kindName(kind));
+            const std::string path = dir.write("page.txt", "old");
+            ::unlink(dir.file("other.txt").c_str());
+            const ino_t known = inodeOf(path);
+            AtomicFile file(kind);
+            ASSERT_TRUE(file.open(path));
+            ASSERT_TRUE(file.write("new"));
+            if (!c.duringCheck) {
+                c.change(path);
+            }
+            bool changed = false;
+            file.setCommitCheck([&](int fd, const struct stat* found) {
+                if (c.duringCheck && !changed) {
+                    changed = true;
+                    // The folder stays locked until the rename: no other commit can come in
+                    // meanwhile.
+                    const int other = ::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC);
+                    EXPECT_GE(other, 0);
+                    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+                    ::close(other);
+                }
+                return c.verdict(path, known, fd, found);
+            });
+            const Status committed = file.commit();
+            EXPECT_EQ(committed.ok(), c.committed);
+            if (!committed) {
+                EXPECT_EQ(file.failedStep(), Step::Changed);
+                EXPECT_EQ(committed.error().reason,
+                          "Cannot write \"" + path + "\": another file took its place");
+            }
+            EXPECT_EQ(readFileContents(path), c.atName);
+            EXPECT_EQ(dir.has("other.txt") ? readFileContents(dir.file("other.txt")) : "",
+                      c.atOther);
+            // Nothing of the new file is left beside the page.
+            std::vector<std::string> names = dir.names();
+            std::erase(names, "other.txt");
+            EXPECT_EQ(names, std::vector<std::string>{"page.txt"});
+        }
+    }
+}
+
+// A writer may hold a lock on its own file at the name (an empty file claimed for a run, held
+// until the run ends): the commit that replaces it does not wait on that lock.
+TEST(AtomicFile, ACommitCheckDoesNotWaitOnALockTheFileAtTheNameHolds) {
+    TempFolder dir("tess-atomic");
+    for (const NewFile kind : newFileKinds(dir.path())) {
+        SCOPED_TRACE(kindName(kind));
+        const std::string path = dir.write("page.txt", "");
+        const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        AtomicFile file(kind);
+        ASSERT_TRUE(file.open(path));
+        ASSERT_TRUE(file.write("new"));
+        file.setCommitCheck([](int, const struct stat*) { return AtomicFile::Verdict{}; });
+        EXPECT_TRUE(file.commit());
+        ::close(held);
+        EXPECT_EQ(readFileContents(path), "new");
+    }
+}
+
+// Two writers that each replace only the file they know: whichever commits second finds the
+// other's file at the name, also where it waited on the lock the first one held, and is refused.
+TEST(AtomicFile, OfTwoWritersReplacingOneFileAtOneMomentOneIsRefused) {
+    using commitcheck::inodeOf;
+    using commitcheck::onlyReplacing;
+    TempFolder dir("tess-atomic");
+    for (const NewFile kind : newFileKinds(dir.path())) {
+        SCOPED_TRACE(kindName(kind));
+        const std::string path = dir.write("page.txt", "old");
+        const ino_t known = inodeOf(path);
+        AtomicFile first(kind);
+        AtomicFile second(kind);
+        ASSERT_TRUE(first.open(path));
+        ASSERT_TRUE(second.open(path));
+        ASSERT_TRUE(first.write("first"));
+        ASSERT_TRUE(second.write("second"));
+        std::string firstSaw;
+        std::string secondSaw;
+        second.setCommitCheck(onlyReplacing(known, secondSaw));
+        Status secondCommitted;
+        std::thread secondWriter;
+        AtomicFile::CommitCheck firstCheck = onlyReplacing(known, firstSaw);
+        first.setCommitCheck([&](int fd, const struct stat* found) {
+            // The second writer comes to its commit while the first one holds the name.
+            secondWriter = std::thread([&] { secondCommitted = second.commit(); });
+            return firstCheck(fd, found);
+        });
+        ASSERT_TRUE(first.commit());
+        secondWriter.join();
+        EXPECT_FALSE(secondCommitted);
+        EXPECT_EQ(firstSaw, "replaced;");
+        EXPECT_EQ(secondSaw, "refused;");
+        EXPECT_EQ(readFileContents(path), "first");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"page.txt"});
     }
 }
 

@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Text.h"
 #include "platform/qt/QtText.h"
 
 namespace tess::qt {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -70,8 +73,45 @@ Status QtShell::start(const std::string& program, const std::string& argument) {
 }
 
 Status QtShell::deleteFile(const std::string& path, bool toTrash) {
+    return remove(path, toTrash, nullptr);
+}
+
+Status QtShell::deleteMovedFile(const std::string& path, const std::string& from, bool toTrash) {
+    std::string trashedAs;
+    if (Status removed = remove(path, toTrash, &trashedAs); !removed || !toTrash) {
+        return removed;
+    }
+    // The trash's record names the folder the file was moved into; the file came from the
+    // folder above it, where it is to be brought back to. The record writes the path with its
+    // bytes escaped, which leaves the moved-into folder's name (letters, digits, '.', '-') as
+    // it is.
+    const fs::path moved(path);
+    if (moved.parent_path().parent_path() != fs::path(from).parent_path() ||
+        moved.filename() != fs::path(from).filename()) {
+        return {};
+    }
+    const std::string segment = "/" + moved.parent_path().filename().string() + "/";
+    const fs::path trashed(trashedAs);
+    const std::string info = (trashed.parent_path().parent_path() / "info" /
+                              (trashed.filename().string() + ".trashinfo"))
+                                 .string();
+    Result<std::string> record = readFileBytes(info);
+    if (!record) {
+        return {};
+    }
+    const std::size_t line = record->find("\nPath=");
+    const std::size_t end = line == std::string::npos ? line : record->find('\n', line + 1);
+    const std::size_t at = end == std::string::npos ? end : record->rfind(segment, end);
+    if (at == std::string::npos || at < line) {
+        return {};
+    }
+    record->erase(at + 1, segment.size() - 1);
+    (void)writeFileAtomic(info, *record);
+    return {};
+}
+
+Status QtShell::remove(const std::string& path, bool toTrash, std::string* trashedAs) {
     // std::filesystem takes the path literally: "*" or "?" in a name is just a character.
-    namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
     if (!fs::exists(status))
@@ -104,6 +144,8 @@ Status QtShell::deleteFile(const std::string& path, bool toTrash) {
             return Error{errc::Generic,
                          "Cannot move " + quoted(path) + " to the trash: it has no folder"};
         }
+        if (trashedAs != nullptr)
+            *trashedAs = fromQ(file.fileName());
         return {};
     }
     if (!fs::remove(path, ec)) {

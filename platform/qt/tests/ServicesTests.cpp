@@ -202,6 +202,42 @@ TEST_F(QtShellDelete, MovesAFileToTheTrash) {
     }
 }
 
+// A file moved aside only to be deleted goes to the trash under its own name, and the trash
+// brings it back to the place it was moved from.
+TEST_F(QtShellDelete, AMovedFileIsRecordedAsComingFromWhereItWasMovedFrom) {
+    QTemporaryDir home;
+    const QString data = home.path() + "/share";
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    const fs::path from = fs::path(dir.path().toStdString()) / "My page #1.html";
+    fs::create_directory(fs::path(dir.path().toStdString()) / ".tessaryn-aside-0123abcd");
+    const fs::path moved =
+        fs::path(dir.path().toStdString()) / ".tessaryn-aside-0123abcd" / "My page #1.html";
+    std::ofstream(moved) << "page";
+    const Status trashed = shell.deleteMovedFile(moved.string(), from.string(), true);
+    qputenv("HOME", oldHome);
+    if (oldData.isNull()) {
+        qunsetenv("XDG_DATA_HOME");
+    } else {
+        qputenv("XDG_DATA_HOME", oldData);
+    }
+    ASSERT_TRUE(trashed) << trashed.error().reason;
+    EXPECT_FALSE(fs::exists(moved));
+    const fs::path trash = fs::path(data.toStdString()) / "Trash";
+    EXPECT_TRUE(fs::exists(trash / "files/My page #1.html"));
+    std::ifstream info(trash / "info/My page #1.html.trashinfo");
+    std::string line;
+    std::string path;
+    while (std::getline(info, line)) {
+        if (line.rfind("Path=", 0) == 0)
+            path = line.substr(5);
+    }
+    EXPECT_EQ(QUrl::fromPercentEncoding(QByteArray::fromStdString(path)).toStdString(),
+              from.string());
+}
+
 TEST(QtShell, TellsAddressesFromLocalPaths) {
     struct Case {
         const char* target;

@@ -23,6 +23,18 @@ Status RecordingShell::start(const std::string& program, const std::string& argu
 
 Status RecordingShell::deleteFile(const std::string& path, bool toTrash) {
     deleted_.push_back({path, toTrash});
+    return remove(path, toTrash);
+}
+
+Status RecordingShell::deleteMovedFile(const std::string& path, const std::string& from,
+                                       bool toTrash) {
+    deleted_.push_back({from, toTrash});
+    return remove(path, toTrash);
+}
+
+Status RecordingShell::remove(const std::string& path, bool toTrash) {
+    if (onDelete_)
+        onDelete_();
     const Status& result = toTrash && trashResult_ ? *trashResult_ : deleteResult_;
     if (!result || !removesFiles_)
         return result;

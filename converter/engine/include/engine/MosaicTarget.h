@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/PageFormat.h"
+#include "platform/AtomicFile.h"
 
 namespace tess {
 
@@ -25,6 +27,11 @@ class MosaicTarget {
     // The options' choice: the clipboard when ToClipboard is ticked, else the file OutputPath.
     static MosaicTarget fromOptions(const MosaicOptions& options, Clipboard* clipboard);
 
+    // A file target's check at the moment its page replaces the file at the name (see
+    // AtomicFile::setCommitCheck); it may send the page to another name of the same folder.
+    void setCommitCheck(AtomicFile::CommitCheck check) { commitCheck_ = std::move(check); }
+    const AtomicFile::CommitCheck& commitCheck() const { return commitCheck_; }
+
     Kind kind() const { return kind_; }
     page::Seams seams() const { return seams_; }
     const std::string& path() const { return path_; }
@@ -39,6 +46,7 @@ class MosaicTarget {
     std::string path_;
     Clipboard* clipboard_ = nullptr;
     PageSink* sink_ = nullptr;
+    AtomicFile::CommitCheck commitCheck_;
 };
 
 }  // namespace tess

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/PageSink.h"
 #include "platform/AtomicFile.h"
@@ -28,6 +29,8 @@ class PageFile final : public PageSink {
     Status commit();
     // Closes and removes the new file; the target keeps what it had.
     void discard();
+    // The check commit() makes on the file it replaces (see AtomicFile::setCommitCheck).
+    void setCommitCheck(AtomicFile::CommitCheck check) { file_.setCommitCheck(std::move(check)); }
 
   private:
     Error failure(int err) const;

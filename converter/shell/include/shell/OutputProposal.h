@@ -43,6 +43,12 @@ class OutputProposal {
     // A name that cannot be claimed for another reason than a file standing there is given
     // unclaimed: the run tells why it cannot write there. An Error when no number is free.
     Result<std::string> target(const std::string& path);
+    // At the moment the run's page is to take the place of the file `found` at `path` (the name
+    // target() gave): nothing where the run may replace it, which is always so for a name that
+    // is not the proposal; the proposal only while that file is still the window's claim or its
+    // own page. Otherwise, as target() does, the next free number in its folder, claimed and
+    // made the proposal: the file that came meanwhile is kept.
+    Result<std::optional<std::string>> replacing(const std::string& path, const struct stat& found);
     // After the run to `path`: the page there is this window's own when the run `wrote` it (also
     // when it was cancelled); a claim the run did not write into is removed, but only while it is
     // still at the name: a file that took its place meanwhile stays.

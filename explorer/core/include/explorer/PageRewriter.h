@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,7 +81,13 @@ struct SaveReport {
 // saved ("load", icon 1) when every edited field was taken; else it stays "update". A file that
 // cannot be read or written is an Error with the path and the reason, and the row is left as it
 // was.
-Result<SaveReport> saveRow(const std::string& path, MosaicRow& row);
+//
+// The last check on the name and the replacement are one step against every other save of the
+// page, this program's or the converter's (see AtomicFile::setCommitCheck): of two saves at one
+// moment one is written and the other is left, as a later one would be. `beforeReplace`, for
+// tests, runs just before that step, where another window's save could come in.
+Result<SaveReport> saveRow(const std::string& path, MosaicRow& row,
+                           const std::function<void()>& beforeReplace = {});
 
 // Replaces every `sWhat` in the file `sFileName` by `sWith` and writes it back atomically, with no
 // line end added.

@@ -191,6 +191,9 @@ class frmMain : public QMainWindow {
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
     // What ends the program once the window has shut down.
     std::function<void()> endProgram;
+    // For tests: runs as a delete is about to take the page from its name, where another program
+    // could put a file there.
+    std::function<void()> beforeDeleteTakesPage;
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -90,6 +90,28 @@ class AtomicFile {
     // The mode of the file the open found at the path (links followed), 0 where there was none.
     mode_t replacedMode() const { return replacedMode_; }
 
+    // What commit() does with the file it finds at the name it is about to replace.
+    struct Verdict {
+        enum class Kind {
+            Replace,    // the new file takes its place
+            Refuse,     // nothing is written: commit() fails (Step::Changed) with `reason`
+            Elsewhere,  // the new file takes the name `path` instead, which must be in the same
+                        // folder; what stands there is checked in the same way
+        };
+        Kind kind = Kind::Replace;
+        std::string reason;
+        std::string path;
+    };
+    // Runs in commit() with the file at the name at that moment: `found` its status (null where
+    // nothing is there), `fd` that file open for reading (-1 where it could not be opened, as a
+    // symbolic link). Commits with a check hold a lock on the target's folder (flock, where the
+    // file system has one) from the check until their rename is done, so a check and the rename
+    // it allows are one step against every other such commit in the folder, and a writer that
+    // waited checks the file that then stands at the name. Only the check and the rename are done
+    // under the lock, never the writing of the file.
+    using CommitCheck = std::function<Verdict(int fd, const struct stat* found)>;
+    void setCommitCheck(CommitCheck check) { commitCheck_ = std::move(check); }
+
     // For tests: runs in open() between the walk and the use of what it found, where another
     // process could change the folders.
     void setAfterWalk(std::function<void()> hook) { afterWalk_ = std::move(hook); }
@@ -134,6 +156,7 @@ class AtomicFile {
     Status checkReplaceable(const struct stat& entry);
     int createNamed();
     int giveName();
+    Status putInPlace();
 
     NewFile newFile_;
     uid_t user_;
@@ -152,6 +175,7 @@ class AtomicFile {
     int failedErrno_ = 0;
     mode_t replacedMode_ = 0;
     std::function<void()> afterWalk_;
+    CommitCheck commitCheck_;
 };
 
 }  // namespace tess

@@ -19,6 +19,10 @@ class Shell {
     virtual Status start(const std::string& program, const std::string& argument) = 0;
     // Deletes one regular file, to the trash or for good. A path is never read as a pattern.
     virtual Status deleteFile(const std::string& path, bool toTrash) = 0;
+    // The same for a file that was moved to `path` only to be deleted (see SetAside): the trash
+    // records `from` as the place it came from, where it is brought back to.
+    virtual Status deleteMovedFile(const std::string& path, const std::string& from,
+                                   bool toTrash) = 0;
 };
 
 }  // namespace tess

@@ -16,6 +16,7 @@ class QtShell : public Shell {
     // An empty argument starts the program without arguments.
     Status start(const std::string& program, const std::string& argument) override;
     Status deleteFile(const std::string& path, bool toTrash) override;
+    Status deleteMovedFile(const std::string& path, const std::string& from, bool toTrash) override;
 
     // The address open() hands to the desktop: a text with a scheme ("https:", "mailto:",
     // "file:") as it stands, anything else as a local path made absolute.
@@ -24,6 +25,8 @@ class QtShell : public Shell {
     static QUrl fileUrlFor(const std::string& path);
 
   private:
+    // deleteFile; `trashedAs` gets the file's place in the trash.
+    static Status remove(const std::string& path, bool toTrash, std::string* trashedAs);
     // `target` as the caller named it, for messages.
     static Status openUrl(const std::string& target, const QUrl& url);
 };

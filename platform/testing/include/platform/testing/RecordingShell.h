@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class RecordingShell : public Shell {
     Status openFile(const std::string& path) override;
     Status start(const std::string& program, const std::string& argument) override;
     Status deleteFile(const std::string& path, bool toTrash) override;
+    // Recorded under `from`, the name the caller deletes; the file removed is the one at `path`.
+    Status deleteMovedFile(const std::string& path, const std::string& from, bool toTrash) override;
 
     void setOpenResult(Status result) { openResult_ = std::move(result); }
     void setStartResult(Status result) { startResult_ = std::move(result); }
@@ -35,6 +38,8 @@ class RecordingShell : public Shell {
     // keeps the delete result.
     void setTrashResult(Status result) { trashResult_ = std::move(result); }
     void setRemovesFiles(bool removes) { removesFiles_ = removes; }
+    // Runs at the start of every delete, where another program could act on the folder.
+    void setOnDelete(std::function<void()> hook) { onDelete_ = std::move(hook); }
 
     // Everything opened, by either call, in order.
     const std::vector<std::string>& opened() const { return opened_; }
@@ -44,11 +49,14 @@ class RecordingShell : public Shell {
     const std::vector<DeleteCall>& deleted() const { return deleted_; }
 
   private:
+    Status remove(const std::string& path, bool toTrash);
+
     Status openResult_;
     Status startResult_;
     Status deleteResult_;
     std::optional<Status> trashResult_;
     bool removesFiles_ = false;
+    std::function<void()> onDelete_;
     std::vector<std::string> opened_;
     std::vector<std::string> openedFiles_;
     std::vector<StartCall> started_;

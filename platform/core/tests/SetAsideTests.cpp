@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/SetAside.h"
+#include "platform/testing/TempFolder.h"
+
+namespace tess {
+namespace {
+
+using testing::readFileContents;
+using testing::TempFolder;
+using testing::writeFileContents;
+
+TEST(SetAside, TheFileTakenIsTheOneAsideWhateverComesToItsNameAfter) {
+    TempFolder dir("tess-aside");
+    const std::string path = dir.write("page.html", "page");
+    {
+        SetAside aside;
+        ASSERT_TRUE(aside.take(path));
+        // It keeps its name in a folder of its own beside the old place.
+        EXPECT_EQ(aside.path().substr(aside.path().rfind('/')), "/page.html");
+        EXPECT_EQ(aside.path().rfind(dir.path() + "/.tessaryn-aside-", 0), 0u);
+        EXPECT_EQ(readFileContents(aside.path()), "page");
+        EXPECT_TRUE(aside.holds());
+        EXPECT_FALSE(dir.has("page.html"));
+        // Another file put at the name now is not the one aside; putting back leaves it.
+        writeFileContents(path, "theirs");
+        const Status back = aside.putBack();
+        ASSERT_FALSE(back);
+        EXPECT_NE(back.error().reason.find("it is kept as \"" + aside.path() + "\""),
+                  std::string::npos);
+        EXPECT_EQ(readFileContents(path), "theirs");
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    }
+    // What is still aside at the end goes back, and the folder goes.
+    EXPECT_EQ(readFileContents(path), "page");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"page.html"});
+
+    // A file renamed onto the name just before the move is what goes aside: the caller's check
+    // then looks at that file, not at the one it judged before.
+    SetAside aside;
+    aside.setBeforeTake([&] {
+        writeFileContents(path + ".new", "theirs");
+        ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+    });
+    ASSERT_TRUE(aside.take(path));
+    EXPECT_EQ(readFileContents(aside.path()), "theirs");
+    ASSERT_TRUE(aside.putBack());
+    EXPECT_EQ(readFileContents(path), "theirs");
+    EXPECT_FALSE(aside.holds());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"page.html"});
+
+    SetAside missing;
+    EXPECT_FALSE(missing.take(dir.file("none.html")));
+    EXPECT_EQ(missing.failedErrno(), ENOENT);
+}
+
+}  // namespace
+}  // namespace tess
