@@ -268,18 +268,26 @@ TEST(OutputProposalClaim, AFileRenamedOntoTheClaimAsItIsTakenBackStays) {
     }
 }
 
+// Whether files in the folder keep user extended attributes, which a claim's mark needs.
+bool keepsUserAttributes(const std::string& folder) {
+    const std::string probe = folder + "/probe";
+    std::ofstream{probe};
+    const bool kept = ::setxattr(probe.c_str(), "user.tessaryn.probe", "1", 1, 0) == 0;
+    std::remove(probe.c_str());
+    return kept;
+}
+
+constexpr const char* kNoMark =
+    "the temporary folder keeps no user extended attributes, where no claim can carry its mark";
+
 // The mark needs the right to write the file: a claim made under a umask that takes the owner's
 // write bit gets that right before it is marked, so what a killed run left can still be told.
 TEST(OutputProposalClaim, AClaimMadeUnderAUmaskWithoutTheOwnersWriteBitCarriesItsMark) {
     QTemporaryDir root;
     const std::string folder = root.path().toStdString();
-    const std::string probe = folder + "/probe";
-    std::ofstream{probe};
-    if (::setxattr(probe.c_str(), "user.tessaryn.probe", "1", 1, 0) != 0) {
-        GTEST_SKIP() << "the temporary folder keeps no user extended attributes, where no claim "
-                        "can carry its mark";
+    if (!keepsUserAttributes(folder)) {
+        GTEST_SKIP() << kNoMark;
     }
-    std::remove(probe.c_str());
     // Root may write any file: there the run is a user who owns the folder.
     constexpr uid_t kOwner = 65534;
     if (::geteuid() == 0) {
@@ -396,13 +404,9 @@ TEST(OutputProposalClaim, TheNextProposalRemovesOnlyWhatARunKilledDuringItLeft) 
         const std::string data = root.path().toStdString();
         const std::string mosaics = data + "/Mosaics";
         QDir().mkpath(QString::fromStdString(mosaics));
-        const std::string probe = mosaics + "/probe";
-        std::ofstream{probe};
-        if (::setxattr(probe.c_str(), "user.tessaryn.probe", "1", 1, 0) != 0) {
-            GTEST_SKIP() << "the temporary folder keeps no user extended attributes, where no "
-                            "claim can carry its mark";
+        if (!keepsUserAttributes(mosaics)) {
+            GTEST_SKIP() << kNoMark;
         }
-        std::remove(probe.c_str());
         const std::string name = mosaics + "/Image1.html";
         const std::function<void()> end = c.make(name);
         if (c.old) {
