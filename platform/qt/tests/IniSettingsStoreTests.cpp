@@ -398,19 +398,21 @@ TEST_F(IniSettingsStoreTest, WrittenFilesReadTheSameWithQtsOwnIniFormat) {
     EXPECT_EQ(qt.value("Settings/Name").toString(), QString::fromUtf8("caf\xC3\xA9"));
 }
 
-// Dotfiles managers keep the settings file, or a folder above it, in a repository of their own and
-// link it into the configuration folder, often by a relative link: a write reaches the file the
-// user's own links lead to, keeps its mode, and leaves the links as they were.
-TEST_F(IniSettingsStoreTest, ASettingsFileBehindTheUsersOwnLinksIsWrittenWhereTheyLead) {
+// A write keeps the settings file's mode. Dotfiles managers keep the settings file, or a folder
+// above it, in a repository of their own and link it into the configuration folder, often by a
+// relative link: a write reaches the file the user's own links lead to, keeps its mode, and leaves
+// the links as they were.
+TEST_F(IniSettingsStoreTest, AWriteKeepsTheFilesModeAndGoesThroughTheUsersOwnLinks) {
     struct Case {
         const char* what;
         const char* app;
-        const char* link;    // in the settings folder
+        const char* link;    // in the settings folder; none where the file stands there itself
         const char* points;  // what the link holds
         const char* file;    // the settings file the links lead to, below the root
         mode_t mode;
     };
     const Case cases[] = {
+        {"no link", "Tessaryn32", nullptr, "", "config/Tessaryn32.ini", 0600},
         {"an absolute link to the file", "Tessaryn32", "Tessaryn32.ini", "", "dots/Tessaryn32.ini",
          0600},
         {"a relative link to the file", "Tessaryn32", "Tessaryn32.ini", "../dots/Tessaryn32.ini",
@@ -433,8 +435,10 @@ TEST_F(IniSettingsStoreTest, ASettingsFileBehindTheUsersOwnLinksIsWrittenWhereTh
         }
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
         const std::string points = *c.points ? std::string(c.points) : file.toStdString();
-        const QString link = settingsFolder + "/" + c.link;
-        ASSERT_EQ(::symlink(points.c_str(), QFile::encodeName(link).constData()), 0);
+        const QString link = settingsFolder + "/" + (c.link ? c.link : "");
+        if (c.link) {
+            ASSERT_EQ(::symlink(points.c_str(), QFile::encodeName(link).constData()), 0);
+        }
         const QStringList before =
             QDir(QFileInfo(file).absolutePath())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -447,11 +451,14 @@ TEST_F(IniSettingsStoreTest, ASettingsFileBehindTheUsersOwnLinksIsWrittenWhereTh
         store.remove(c.app, "Settings", "Spacer");
 
         // The link stays and still leads where it led.
-        EXPECT_TRUE(QFileInfo(link).isSymLink());
-        std::array<char, 4096> held{};
-        const ssize_t size =
-            ::readlink(QFile::encodeName(link).constData(), held.data(), held.size());
-        EXPECT_EQ(std::string(held.data(), size > 0 ? static_cast<std::size_t>(size) : 0), points);
+        if (c.link) {
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            std::array<char, 4096> held{};
+            const ssize_t size =
+                ::readlink(QFile::encodeName(link).constData(), held.data(), held.size());
+            EXPECT_EQ(std::string(held.data(), size > 0 ? static_cast<std::size_t>(size) : 0),
+                      points);
+        }
         // The file it leads to holds the values, with its mode, and nothing is left beside it.
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
