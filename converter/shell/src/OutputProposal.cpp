@@ -124,16 +124,16 @@ bool OutputProposal::claim(const std::string& path) {
     claimPath_ = path;
     // Held before it is marked, so no sweep takes a marked claim while its run lives.
     (void)::flock(fd, LOCK_EX | LOCK_NB);
-    (void)AbandonedFiles::markClaim(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         return true;
     }
     // The page replaces the claim with the claim's mode: a umask that takes the owner's write
-    // bit would otherwise make the run refuse its own claim.
+    // bit would otherwise make the run refuse its own claim. Marking takes that right too.
     if ((st.st_mode & S_IWUSR) == 0 && ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR) == 0) {
         (void)::fstat(fd, &st);
     }
+    (void)AbandonedFiles::markClaim(fd);
     claim_ = identityOf(st);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <array>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "ShellFixture.h"
 #include "platform/AbandonedFiles.h"
 #include "platform/Text.h"
+#include "platform/testing/ChildProcess.h"
 #include "shell/OutputProposal.h"
 
 namespace tess {
@@ -331,6 +333,48 @@ TEST(OutputProposalClaim, AFileRenamedOntoTheClaimAsItIsTakenBackStays) {
     }
 }
 
+// Whether files in the folder keep user extended attributes, which a claim's mark needs.
+bool keepsUserAttributes(const std::string& folder) {
+    const std::string probe = folder + "/probe";
+    std::ofstream{probe};
+    const bool kept = ::setxattr(probe.c_str(), "user.tessaryn.probe", "1", 1, 0) == 0;
+    std::remove(probe.c_str());
+    return kept;
+}
+
+constexpr const char* kNoMark =
+    "the temporary folder keeps no user extended attributes, where no claim can carry its mark";
+
+// The mark needs the right to write the file: a claim made under a umask that takes the owner's
+// write bit gets that right before it is marked, so what a killed run left can still be told.
+TEST(OutputProposalClaim, AClaimMadeUnderAUmaskWithoutTheOwnersWriteBitCarriesItsMark) {
+    QTemporaryDir root;
+    const std::string folder = root.path().toStdString();
+    if (!keepsUserAttributes(folder)) {
+        GTEST_SKIP() << kNoMark;
+    }
+    // Root may write any file: there the run is a user who owns the folder.
+    constexpr uid_t kOwner = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.c_str(), kOwner, kOwner), 0);
+    }
+    const std::string name = folder + "/Image1.html";
+    const std::string told = testing::asUser(kOwner, [&] {
+        ::umask(0222);
+        OutputProposal proposal;
+        proposal.propose(name);
+        if (textOf(proposal.target(name)) != name) {
+            return std::string("not claimed");
+        }
+        std::array<char, 16> mark{};
+        const ssize_t size =
+            ::getxattr(name.c_str(), AbandonedFiles::kMark, mark.data(), mark.size());
+        return size < 0 ? std::string("unmarked")
+                        : std::string(mark.data(), static_cast<std::size_t>(size));
+    });
+    EXPECT_EQ(told, "claim");
+}
+
 // A converter in a child process whose run to `name` has claimed it and goes on until it is
 // killed; -1 where it could not claim the name.
 pid_t claimInAChild(const std::string& name) {
@@ -425,13 +469,9 @@ TEST(OutputProposalClaim, TheNextProposalRemovesOnlyWhatARunKilledDuringItLeft) 
         const std::string data = root.path().toStdString();
         const std::string mosaics = data + "/Mosaics";
         QDir().mkpath(QString::fromStdString(mosaics));
-        const std::string probe = mosaics + "/probe";
-        std::ofstream{probe};
-        if (::setxattr(probe.c_str(), "user.tessaryn.probe", "1", 1, 0) != 0) {
-            GTEST_SKIP() << "the temporary folder keeps no user extended attributes, where no "
-                            "claim can carry its mark";
+        if (!keepsUserAttributes(mosaics)) {
+            GTEST_SKIP() << kNoMark;
         }
-        std::remove(probe.c_str());
         const std::string name = mosaics + "/Image1.html";
         const std::function<void()> end = c.make(name);
         if (c.old) {

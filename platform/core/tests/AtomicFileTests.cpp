@@ -110,6 +110,18 @@ bool keepsUserAttributes(const TempFolder& dir) {
     return kept;
 }
 
+// Opens, writes `bytes` and commits, as a save does; the first failure.
+Status saveThrough(AtomicFile& file, const std::string& path, std::string_view bytes) {
+    Status status = file.open(path);
+    if (status.ok()) {
+        status = file.write(bytes);
+    }
+    if (status.ok()) {
+        status = file.commit();
+    }
+    return status;
+}
+
 // Sets the file's times (not following a link) to `seconds` ago.
 void makeOld(const std::string& path, long seconds) {
     const timespec then{std::time(nullptr) - seconds, 0};
@@ -596,13 +608,7 @@ TEST(AtomicFile, AStrangersLinkIsRefusedWhereverItStandsAndNothingIsWritten) {
             ASSERT_EQ(::lstat(path.c_str(), &before), 0);
             const std::size_t descriptors = openDescriptors();
             AtomicFile file(kind, at.planted() ? PlantedLinks::writerForStrangers() : ::geteuid());
-            Status status = file.open(path);
-            if (status.ok()) {
-                status = file.write("new");
-            }
-            if (status.ok()) {
-                status = file.commit();
-            }
+            const Status status = saveThrough(file, path, "new");
             switch (c.outcome) {
                 case Outcome::Followed:
                     ASSERT_TRUE(status.ok()) << status.error().reason;
@@ -692,13 +698,7 @@ TEST(AtomicFile, AStrangersLinkIsRefusedBeforeAPipeOrDeviceBehindItIsOpened) {
 std::string saveAs(uid_t uid, const std::string& path, NewFile kind) {
     return testing::asUser(uid, [&] {
         AtomicFile file(kind);
-        Status status = file.open(path);
-        if (status.ok()) {
-            status = file.write("new");
-        }
-        if (status.ok()) {
-            status = file.commit();
-        }
+        const Status status = saveThrough(file, path, "new");
         return status.ok() ? std::string("saved")
                            : std::to_string(static_cast<int>(file.failedStep())) + "|" +
                                  std::to_string(file.failedErrno()) + "|" + status.error().reason;
@@ -816,13 +816,7 @@ TEST(AtomicFile, AStrangersPipeIsRefusedBeforeAnythingIsWrittenUnlessRootsFolder
         ASSERT_GE(reader, 0);
         AtomicFile file(NewFile::AnonymousWherePossible,
                         c.strangers ? PlantedLinks::writerForStrangers() : ::geteuid());
-        Status status = file.open(pipe);
-        if (status.ok()) {
-            status = file.write("page");
-        }
-        if (status.ok()) {
-            status = file.commit();
-        }
+        const Status status = saveThrough(file, pipe, "page");
         std::array<char, 16> got{};
         const ssize_t read = ::read(reader, got.data(), got.size());
         ::close(reader);
@@ -909,13 +903,7 @@ TEST(AtomicFile, ANodeSwappedForAFileAfterTheWalkIsNeitherCutNorWritten) {
             AtomicFile file;
             file.setAfterWalk(
                 [&] { ASSERT_EQ(::rename(dir.file("notes.txt").c_str(), path.c_str()), 0); });
-            Status status = file.open(path);
-            if (status.ok()) {
-                status = file.write("page");
-            }
-            if (status.ok()) {
-                status = file.commit();
-            }
+            const Status status = saveThrough(file, path, "page");
             ::close(held);
             ASSERT_FALSE(status.ok());
             EXPECT_EQ(file.failedStep(), Step::Changed);
@@ -952,13 +940,7 @@ TEST(AtomicFile, APipeSwappedForAnotherPipeAfterTheWalkIsNotWrittenInto) {
                 ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
             }
         });
-        Status status = file.open(path);
-        if (status.ok()) {
-            status = file.write("page");
-        }
-        if (status.ok()) {
-            status = file.commit();
-        }
+        const Status status = saveThrough(file, path, "page");
         std::array<char, 8> got{};
         const ssize_t trapped = ::read(trap, got.data(), got.size());
         const ssize_t written = ::read(judged, got.data(), got.size());

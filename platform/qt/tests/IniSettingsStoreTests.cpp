@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <array>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -395,6 +396,84 @@ TEST_F(IniSettingsStoreTest, WrittenFilesReadTheSameWithQtsOwnIniFormat) {
     EXPECT_EQ(qt.value("Settings/DirList").toString(), QString("/home/u/one/,/home/u/two/"));
     EXPECT_EQ(qt.value("Settings/Title").toString(), QString(" Image From \"x\" \\ "));
     EXPECT_EQ(qt.value("Settings/Name").toString(), QString::fromUtf8("caf\xC3\xA9"));
+}
+
+// A write keeps the settings file's mode. Dotfiles managers keep the settings file, or a folder
+// above it, in a repository of their own and link it into the configuration folder, often by a
+// relative link: a write reaches the file the user's own links lead to, keeps its mode, and leaves
+// the links as they were.
+TEST_F(IniSettingsStoreTest, AWriteKeepsTheFilesModeAndGoesThroughTheUsersOwnLinks) {
+    struct Case {
+        const char* what;
+        const char* app;
+        const char* link;    // in the settings folder; none where the file stands there itself
+        const char* points;  // what the link holds
+        const char* file;    // the settings file the links lead to, below the root
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"no link", "Tessaryn32", nullptr, "", "config/Tessaryn32.ini", 0600},
+        {"an absolute link to the file", "Tessaryn32", "Tessaryn32.ini", "", "dots/Tessaryn32.ini",
+         0600},
+        {"a relative link to the file", "Tessaryn32", "Tessaryn32.ini", "../dots/Tessaryn32.ini",
+         "dots/Tessaryn32.ini", 0640},
+        {"a link to the folder that holds the file", "Tessaryn32\\Explorer", "Tessaryn32",
+         "../dots/explorer", "dots/explorer/Explorer.ini", 0604},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        const QString top = root.path();
+        const QString settingsFolder = top + "/config";
+        const QString file = top + "/" + c.file;
+        ASSERT_TRUE(QDir().mkpath(settingsFolder));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        {
+            QFile made(file);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+            made.write("[Settings]\nKept=yes\n");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        const std::string points = *c.points ? std::string(c.points) : file.toStdString();
+        const QString link = settingsFolder + "/" + (c.link ? c.link : "");
+        if (c.link) {
+            ASSERT_EQ(::symlink(points.c_str(), QFile::encodeName(link).constData()), 0);
+        }
+        const QStringList before =
+            QDir(QFileInfo(file).absolutePath())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        IniSettingsStore store(settingsFolder);
+        const Status written = store.update(
+            c.app, [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+        ASSERT_TRUE(written.ok()) << written.error().reason;
+        store.save(c.app, "Settings", "Spacer", "2");
+        store.remove(c.app, "Settings", "Spacer");
+
+        // The link stays and still leads where it led.
+        if (c.link) {
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            std::array<char, 4096> held{};
+            const ssize_t size =
+                ::readlink(QFile::encodeName(link).constData(), held.data(), held.size());
+            EXPECT_EQ(std::string(held.data(), size > 0 ? static_cast<std::size_t>(size) : 0),
+                      points);
+        }
+        // The file it leads to holds the values, with its mode, and nothing is left beside it.
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  before);
+        const IniSettingsStore next(settingsFolder);
+        EXPECT_EQ(next.get(c.app, "Settings", "Mode"), "4");
+        EXPECT_EQ(next.get(c.app, "Settings", "Kept"), "yes");
+        EXPECT_EQ(next.get(c.app, "Settings", "Spacer", "none"), "none");
+        QSettings qt(next.fileFor(c.app), QSettings::IniFormat);
+        EXPECT_EQ(qt.value("Settings/Mode").toString(), QString("4"));
+    }
 }
 
 }  // namespace
