@@ -110,6 +110,13 @@ void frmMain::deleteSelected(bool permanently) {
                 setStatus("Cannot find " + name);
                 return std::nullopt;
             }
+            // Where no folder can be made beside the page (a full disk, where deleting is what
+            // the user needs most), the page checked just before at its name is deleted there.
+            if (aside.noFolder()) {
+                Status deleted = services_.shell.deleteFile(path, toTrash);
+                gone = !FileExists(path);
+                return deleted;
+            }
             notTaken = true;
             return taken;
         }

@@ -346,6 +346,38 @@ TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
     }
 }
 
+// No private folder can be made beside a page whose folder's name is nearly as long as a path
+// may be (as none can on a full disk): the page is still deleted, checked at its name.
+TEST_F(PreviewAndDelete, APageWithNoRoomForAFolderBesideItIsStillDeleted) {
+    // A folder whose name leaves room for the page's but not for a folder of 32 characters.
+    std::string deep = pages.substr(0, pages.size() - 1);
+    while (deep.size() < 4070) {
+        const std::size_t room = 4070 - deep.size() - 1;
+        deep += "/" + std::string(std::min<std::size_t>(room == 0 ? 1 : room, 200), 'd');
+        std::filesystem::create_directory(deep);
+    }
+    deep += "/";
+    for (const bool permanently : {false, true}) {
+        SCOPED_TRACE(permanently ? "for good" : "to the trash");
+        writePage("a.html", "Ay", 0, 0, deep);
+        rememberDirs(deep);
+        auto w = openMain();
+        ASSERT_EQ(w->rows().count(), 1);
+        heldKeys = permanently ? Qt::ShiftModifier : Qt::NoModifier;
+        dialogs.clearRecord();
+        dialogs.answerMsgBox(mb::Yes);
+        w->Command9_Click();
+        EXPECT_EQ(dialogs.msgBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.unansweredCount(), 0);
+        EXPECT_FALSE(std::filesystem::exists(deep + "a.html"));
+        EXPECT_EQ(w->rows().count(), 0);
+        ASSERT_FALSE(shell.deleted().empty());
+        EXPECT_EQ(shell.deleted().back().path, deep + "a.html");
+        EXPECT_EQ(shell.deleted().back().toTrash, !permanently);
+        EXPECT_TRUE(std::filesystem::is_empty(deep));
+    }
+}
+
 TEST_F(PreviewAndDelete, AFailedDeleteIsReportedAndTheRowStays) {
     shell.setDeleteResult(Error{errc::PermissionDenied, "Cannot delete: permission denied"});
     auto w = openWithPages(1);
