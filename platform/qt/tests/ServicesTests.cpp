@@ -238,6 +238,58 @@ TEST_F(QtShellDelete, AMovedFileIsRecordedAsComingFromWhereItWasMovedFrom) {
               from.string());
 }
 
+// A moved file that cannot be deleted is told by the name it came from: the folder it was moved
+// into is only the deleting program's.
+TEST_F(QtShellDelete, AMovedFileThatCannotBeDeletedIsToldByItsOwnName) {
+    enum class There { Nothing, AFolder, AFileWithoutATrash };
+    struct Case {
+        const char* what;
+        There there;
+        bool toTrash;
+    };
+    const Case cases[] = {
+        {"nothing there", There::Nothing, false},
+        {"a folder there, for good", There::AFolder, false},
+        {"a folder there, to the trash", There::AFolder, true},
+        {"no trash", There::AFileWithoutATrash, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path from = fs::path(dir.path().toStdString()) / "page.html";
+        const fs::path aside = fs::path(dir.path().toStdString()) / ".tessaryn-aside-0123abcd";
+        fs::remove_all(aside);
+        fs::create_directory(aside);
+        const fs::path moved = aside / "page.html";
+        if (c.there == There::AFolder)
+            fs::create_directory(moved);
+        if (c.there == There::AFileWithoutATrash)
+            std::ofstream(moved) << "page";
+        // A file where the data folder goes leaves the trash nowhere to be made.
+        QTemporaryDir home;
+        std::ofstream((home.path() + "/share").toStdString()) << "not a folder";
+        const QString oldWorking = QDir::currentPath();
+        QDir::setCurrent(home.path());
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + "/share").toUtf8());
+        const Status deleted = shell.deleteMovedFile(moved.string(), from.string(), c.toTrash);
+        qputenv("HOME", oldHome);
+        if (oldData.isNull()) {
+            qunsetenv("XDG_DATA_HOME");
+        } else {
+            qputenv("XDG_DATA_HOME", oldData);
+        }
+        QDir::setCurrent(oldWorking);
+        ASSERT_FALSE(deleted);
+        EXPECT_NE(deleted.error().reason.find("\"" + from.string() + "\""), std::string::npos)
+            << deleted.error().reason;
+        EXPECT_EQ(deleted.error().reason.find(aside.filename().string()), std::string::npos)
+            << deleted.error().reason;
+        EXPECT_EQ(fs::exists(fs::symlink_status(moved)), c.there != There::Nothing);
+    }
+}
+
 TEST(QtShell, TellsAddressesFromLocalPaths) {
     struct Case {
         const char* target;
