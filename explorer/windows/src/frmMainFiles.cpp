@@ -100,7 +100,9 @@ void frmMain::deleteSelected(bool permanently) {
     // The page is taken from its name before the last check, so the file checked is the file
     // deleted: one that another program put at the name meanwhile is put back and left alone.
     bool gone = false;
-    bool notTaken = false;  // the page could not be taken from its name: no delete can work
+    // The page could not be taken from its name, or not put back to it: no other delete is
+    // offered, and the user is told why (and where the page is kept).
+    bool notTaken = false;
     const auto deleteListed = [&](bool toTrash) -> std::optional<Status> {
         SetAside aside;
         if (beforeDeleteTakesPage)
@@ -144,8 +146,10 @@ void frmMain::deleteSelected(bool permanently) {
         gone = deleted && !aside.holds();
         // Whatever the shell left goes back to its name, before anything else is asked.
         if (aside.holds()) {
-            if (Status back = aside.putBack(); !back)
+            if (Status back = aside.putBack(); !back) {
+                notTaken = true;
                 return back;
+            }
         }
         return deleted;
     };
