@@ -112,9 +112,10 @@ void frmMain::deleteSelected(bool permanently) {
                 setStatus("Cannot find " + name);
                 return std::nullopt;
             }
-            // Where no folder can be made beside the page (a full disk, where deleting is what
-            // the user needs most), the page checked just before at its name is deleted there.
-            if (aside.noFolder()) {
+            // Where no folder can be made beside the page though its folder may be changed (a
+            // full disk, where deleting is what the user needs most), the page checked just
+            // before at its name is deleted there.
+            if (aside.noFolder() && taken.error().code != errc::PermissionDenied) {
                 Status deleted = services_.shell.deleteFile(path, toTrash);
                 gone = !FileExists(path);
                 return deleted;
