@@ -489,7 +489,7 @@ Status AtomicFile::commit() {
     return status;
 }
 
-// Renames the new file over the target; with a commit check, under the lock on the file there.
+// Renames the new file over the target; with a commit check, under the lock on its folder.
 Status AtomicFile::putInPlace() {
     if (!commitCheck_) {
         if (::renameat(dirFd_, temp_.c_str(), dirFd_, target_.c_str()) != 0) {
