@@ -38,7 +38,19 @@ class ProposedName : public ShellFixture {
         window->Check1->setChecked(false);
         return window;
     }
+    // An emptied "Mosaics" folder and a window that proposes its first name.
+    std::unique_ptr<frmMain> openWindowOnEmptyFolder(const std::string& title) {
+        QDir(QString::fromStdString(inProgram("Mosaics"))).removeRecursively();
+        QDir().mkpath(QString::fromStdString(inProgram("Mosaics")));
+        return openWindow(title);
+    }
     std::string mosaic(const std::string& name) const { return inProgram("Mosaics/" + name); }
+    // The user types the first name over another file at it: the window's run writes over it.
+    void typeNameOfAnotherFile(frmMain& w) {
+        touch(mosaic("Image1.html"));
+        w.Text2->clear();
+        QTest::keyClicks(w.Text2, QString::fromStdString(mosaic("Image1.html")));
+    }
     // The title of the page at `name`; "<none>" where nothing is, "<other>" for another file.
     std::string titleAt(const std::string& name) const {
         Result<std::string> bytes = readFileBytes(mosaic(name));
@@ -169,11 +181,7 @@ TEST_F(ProposedName, OnlyTheWindowsOwnProposalGivesWay) {
          "Image2.html",
          {{"Image1.html", "Other"}, {"Image2.html", "Mine"}}},
         {"the proposal typed by the user over another file",
-         [this](frmMain& w) {
-             touch(mosaic("Image1.html"));
-             w.Text2->clear();
-             QTest::keyClicks(w.Text2, QString::fromStdString(mosaic("Image1.html")));
-         },
+         [this](frmMain& w) { typeNameOfAnotherFile(w); },
          "Image1.html",
          {{"Image1.html", "Mine"}}},
         {"the proposal chosen in the dialog over another file",
@@ -187,9 +195,7 @@ TEST_F(ProposedName, OnlyTheWindowsOwnProposalGivesWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(QString::fromStdString(inProgram("Mosaics"))).removeRecursively();
-        QDir().mkpath(QString::fromStdString(inProgram("Mosaics")));
-        auto w = openWindow("Mine");
+        auto w = openWindowOnEmptyFolder("Mine");
         ASSERT_EQ(filename(*w), mosaic("Image1.html"));
         c.before(*w);
         w->Command2->click();
@@ -226,19 +232,13 @@ TEST_F(ProposedName, APageSavedAtTheProposalDuringTheRunIsKept) {
          "Image2.html",
          {{"Image1.html", "Saved meanwhile"}, {"Image2.html", "Mine"}}},
         {"a name the user typed",
-         [this](frmMain& w) {
-             touch(mosaic("Image1.html"));
-             w.Text2->clear();
-             QTest::keyClicks(w.Text2, QString::fromStdString(mosaic("Image1.html")));
-         },
+         [this](frmMain& w) { typeNameOfAnotherFile(w); },
          "Image1.html",
          {{"Image1.html", "Mine"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(QString::fromStdString(inProgram("Mosaics"))).removeRecursively();
-        QDir().mkpath(QString::fromStdString(inProgram("Mosaics")));
-        auto w = openWindow("Mine");
+        auto w = openWindowOnEmptyFolder("Mine");
         w->Check1->setChecked(true);
         c.before(*w);
         bool saved = false;

@@ -100,7 +100,9 @@ void frmMain::deleteSelected(bool permanently) {
     // The page is taken from its name before the last check, so the file checked is the file
     // deleted: one that another program put at the name meanwhile is put back and left alone.
     bool gone = false;
-    bool notTaken = false;  // the page could not be taken from its name: no delete can work
+    // The page could not be taken from its name, or not put back to it: no other delete is
+    // offered, and the user is told why (and where the page is kept).
+    bool notTaken = false;
     const auto deleteListed = [&](bool toTrash) -> std::optional<Status> {
         SetAside aside;
         if (beforeDeleteTakesPage)
@@ -109,6 +111,14 @@ void frmMain::deleteSelected(bool permanently) {
             if (aside.failedErrno() == ENOENT) {
                 setStatus("Cannot find " + name);
                 return std::nullopt;
+            }
+            // Where no folder can be made beside the page though its folder may be changed (a
+            // full disk, where deleting is what the user needs most), the page checked just
+            // before at its name is deleted there.
+            if (aside.noFolder() && taken.error().code != errc::PermissionDenied) {
+                Status deleted = services_.shell.deleteFile(path, toTrash);
+                gone = !FileExists(path);
+                return deleted;
             }
             notTaken = true;
             return taken;
@@ -137,8 +147,10 @@ void frmMain::deleteSelected(bool permanently) {
         gone = deleted && !aside.holds();
         // Whatever the shell left goes back to its name, before anything else is asked.
         if (aside.holds()) {
-            if (Status back = aside.putBack(); !back)
+            if (Status back = aside.putBack(); !back) {
+                notTaken = true;
                 return back;
+            }
         }
         return deleted;
     };

@@ -346,6 +346,85 @@ TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
     }
 }
 
+// No private folder can be made beside a page whose folder's name is nearly as long as a path
+// may be (as none can on a full disk): the page is still deleted, checked at its name.
+TEST_F(PreviewAndDelete, APageWithNoRoomForAFolderBesideItIsStillDeleted) {
+    // A folder whose name leaves room for the page's but not for a folder of 32 characters.
+    std::string deep = pages.substr(0, pages.size() - 1);
+    while (deep.size() < 4070) {
+        const std::size_t room = 4070 - deep.size() - 1;
+        deep += "/" + std::string(std::min<std::size_t>(room == 0 ? 1 : room, 200), 'd');
+        std::filesystem::create_directory(deep);
+    }
+    deep += "/";
+    for (const bool permanently : {false, true}) {
+        SCOPED_TRACE(permanently ? "for good" : "to the trash");
+        writePage("a.html", "Ay", 0, 0, deep);
+        rememberDirs(deep);
+        auto w = openMain();
+        ASSERT_EQ(w->rows().count(), 1);
+        heldKeys = permanently ? Qt::ShiftModifier : Qt::NoModifier;
+        dialogs.clearRecord();
+        dialogs.answerMsgBox(mb::Yes);
+        w->Command9_Click();
+        EXPECT_EQ(dialogs.msgBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.unansweredCount(), 0);
+        EXPECT_FALSE(std::filesystem::exists(deep + "a.html"));
+        EXPECT_EQ(w->rows().count(), 0);
+        ASSERT_FALSE(shell.deleted().empty());
+        EXPECT_EQ(shell.deleted().back().path, deep + "a.html");
+        EXPECT_EQ(shell.deleted().back().toTrash, !permanently);
+        EXPECT_TRUE(std::filesystem::is_empty(deep));
+    }
+}
+
+// The delete fails and another program has put a file at the page's name meanwhile: the page
+// cannot go back, and the user is told where it is kept, with nothing else offered for it.
+TEST_F(PreviewAndDelete, APageThatCannotGoBackToItsNameIsToldWhereItIsKept) {
+    for (const bool permanently : {false, true}) {
+        SCOPED_TRACE(permanently ? "for good" : "to the trash");
+        clearPages();
+        writePage("a.html", "Ay");
+        const std::string path = pages + "a.html";
+        testing::RecordingShell failing;
+        failing.setTrashResult(Error{errc::Generic, "No trash on this desktop"});
+        failing.setDeleteResult(Error{errc::Generic, "Cannot delete: busy"});
+        failing.setOnDelete([&] {
+            writePage("theirs.tmp", "Theirs");
+            ASSERT_EQ(std::rename((pages + "theirs.tmp").c_str(), path.c_str()), 0);
+        });
+        Services other{dialogs, settings, clock,     random,
+                       pump,    failing,  clipboard, Folders::inOne(root.path())};
+        rememberDirs(pages);
+        frmMain w(other, state, {});
+        w.endProgram = [] {};
+        w.keyboardModifiers = [permanently] {
+            return permanently ? Qt::KeyboardModifiers(Qt::ShiftModifier)
+                               : Qt::KeyboardModifiers(Qt::NoModifier);
+        };
+        w.Form_Load();
+        ASSERT_EQ(w.rows().count(), 1);
+        dialogs.clearRecord();
+        dialogs.answerMsgBox(mb::Yes);
+        dialogs.answerMsgBox(mb::OK);
+        w.Command9_Click();
+        EXPECT_EQ(w.rows().count(), 1);
+        EXPECT_NE(testing::readFileContents(path).find("Theirs"), std::string::npos);
+        std::string kept;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(pages))
+            if (entry.is_regular_file() && entry.path().string() != path)
+                kept = entry.path().string();
+        ASSERT_NE(kept, "");
+        EXPECT_NE(testing::readFileContents(kept).find("Ay"), std::string::npos);
+        ASSERT_EQ(dialogs.msgBoxes().size(), 2u);
+        EXPECT_EQ(dialogs.msgBoxes()[1].prompt,
+                  "\"" + path + "\" cannot be deleted:\r\nCannot put \"" + path +
+                      "\" back: File exists; it is kept as \"" + kept + "\"");
+        EXPECT_EQ(dialogs.unansweredCount(), 0);
+        std::filesystem::remove_all(std::filesystem::path(kept).parent_path());
+    }
+}
+
 TEST_F(PreviewAndDelete, AFailedDeleteIsReportedAndTheRowStays) {
     shell.setDeleteResult(Error{errc::PermissionDenied, "Cannot delete: permission denied"});
     auto w = openWithPages(1);

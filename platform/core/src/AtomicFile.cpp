@@ -64,8 +64,8 @@ bool sameNode(const struct stat& a, const struct stat& b) {
 }
 
 // Finds what stands at `name` and opens a regular file there. False where the name no longer
-// leads to what was found, so the caller looks again. A file that may not be read is told by its
-// status alone.
+// leads to what was found, so the caller looks again. A file that cannot be opened for another
+// reason (it may not be read, no descriptor is free) is told by its status alone.
 bool findStanding(int dirFd, const std::string& name, Standing& standing) {
     if (::fstatat(dirFd, name.c_str(), &standing.entry, AT_SYMLINK_NOFOLLOW) != 0) {
         standing.exists = false;
@@ -78,7 +78,8 @@ bool findStanding(int dirFd, const std::string& name, Standing& standing) {
     standing.fd =
         ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (standing.fd < 0) {
-        return errno == EACCES || errno == EPERM;
+        // Gone from the name, or a link put there, since it was looked at.
+        return errno != ENOENT && errno != ELOOP;
     }
     struct stat opened {};
     return ::fstat(standing.fd, &opened) == 0 && sameNode(opened, standing.entry);
@@ -488,7 +489,7 @@ Status AtomicFile::commit() {
     return status;
 }
 
-// Renames the new file over the target; with a commit check, under the lock on the file there.
+// Renames the new file over the target; with a commit check, under the lock on its folder.
 Status AtomicFile::putInPlace() {
     if (!commitCheck_) {
         if (::renameat(dirFd_, temp_.c_str(), dirFd_, target_.c_str()) != 0) {

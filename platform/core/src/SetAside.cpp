@@ -50,6 +50,7 @@ SetAside::~SetAside() {
 Status SetAside::take(const std::string& path) {
     original_ = path;
     failedErrno_ = 0;
+    noFolder_ = false;
     struct stat there {};
     if (::lstat(path.c_str(), &there) != 0) {
         failedErrno_ = errno;
@@ -67,11 +68,13 @@ Status SetAside::take(const std::string& path) {
             folder_ = folder;
         } else if (errno != EEXIST) {
             failedErrno_ = errno;
+            noFolder_ = true;
             return failure("Cannot move", path, failedErrno_);
         }
     }
     if (folder_.empty()) {
         failedErrno_ = EEXIST;
+        noFolder_ = true;
         return failure("Cannot move", path, failedErrno_);
     }
     const std::string aside = joinPath(folder_, nameOf(path));

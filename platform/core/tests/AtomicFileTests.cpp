@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -1202,6 +1203,40 @@ TEST(AtomicFile, ACommitCheckSeesTheFileAtTheNameAtThatMomentAndDecides) {
             std::erase(names, "other.txt");
             EXPECT_EQ(names, std::vector<std::string>{"page.txt"});
         }
+    }
+}
+
+// A file at the name that cannot be opened for the check for another reason than having left the
+// name (no descriptor is free) is checked by its status alone, as one that may not be read: the
+// commit is not refused as if the file kept changing.
+TEST(AtomicFile, ACommitCheckOfAFileThatCannotBeOpenedDecidesOnItsStatus) {
+    TempFolder dir("tess-atomic");
+    for (const NewFile kind : newFileKinds(dir.path())) {
+        SCOPED_TRACE(kindName(kind));
+        const std::string path = dir.write("page.txt", "old");
+        const std::string result = testing::inChild([&] {
+            AtomicFile file(kind);
+            if (!file.open(path) || !file.write("new")) {
+                return std::string("not opened");
+            }
+            std::string saw;
+            file.setCommitCheck([&saw](int fd, const struct stat* found) {
+                saw += found == nullptr ? "nothing;" : fd < 0 ? "unopened;" : "opened;";
+                return AtomicFile::Verdict{};
+            });
+            // Every descriptor number from the lowest free one on is refused: the commit has only
+            // the one its new file leaves.
+            const int lowest = ::dup(0);
+            ::close(lowest);
+            const rlimit none{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+            if (::setrlimit(RLIMIT_NOFILE, &none) != 0) {
+                return std::string("no limit");
+            }
+            const Status committed = file.commit();
+            return saw + (committed ? "committed" : committed.error().reason);
+        });
+        EXPECT_EQ(result, "unopened;committed");
+        EXPECT_EQ(readFileContents(path), "new");
     }
 }
 

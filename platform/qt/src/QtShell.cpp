@@ -73,12 +73,14 @@ Status QtShell::start(const std::string& program, const std::string& argument) {
 }
 
 Status QtShell::deleteFile(const std::string& path, bool toTrash) {
-    return remove(path, toTrash, nullptr);
+    return remove(path, path, toTrash, nullptr);
 }
 
 Status QtShell::deleteMovedFile(const std::string& path, const std::string& from, bool toTrash) {
     std::string trashedAs;
-    if (Status removed = remove(path, toTrash, &trashedAs); !removed || !toTrash) {
+    // A failure names the place the file came from, the one the user knows, never the private
+    // folder it was moved into.
+    if (Status removed = remove(path, from, toTrash, &trashedAs); !removed || !toTrash) {
         return removed;
     }
     // The trash's record names the folder the file was moved into; the file came from the
@@ -110,15 +112,16 @@ Status QtShell::deleteMovedFile(const std::string& path, const std::string& from
     return {};
 }
 
-Status QtShell::remove(const std::string& path, bool toTrash, std::string* trashedAs) {
+Status QtShell::remove(const std::string& path, const std::string& shown, bool toTrash,
+                       std::string* trashedAs) {
     // std::filesystem takes the path literally: "*" or "?" in a name is just a character.
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
     if (!fs::exists(status))
-        return Error{errc::FileNotFound, "Cannot find " + quoted(path)};
+        return Error{errc::FileNotFound, "Cannot find " + quoted(shown)};
     // A link is deleted as itself, never what it points at.
     if (!fs::is_regular_file(status) && !fs::is_symlink(status)) {
-        return Error{errc::Generic, quoted(path) + " is not a file"};
+        return Error{errc::Generic, quoted(shown) + " is not a file"};
     }
 
     if (toTrash) {
@@ -129,7 +132,7 @@ Status QtShell::remove(const std::string& path, bool toTrash, std::string* trash
             QDir().mkpath(data);
         QFile file(toQ(path));
         if (!file.moveToTrash()) {
-            return Error{errc::Generic, "Cannot move " + quoted(path) +
+            return Error{errc::Generic, "Cannot move " + quoted(shown) +
                                             " to the trash: " + fromQ(file.errorString())};
         }
         // A trash that could not be set up shows as a relative new name: put the file back and
@@ -142,7 +145,7 @@ Status QtShell::remove(const std::string& path, bool toTrash, std::string* trash
             fs::remove(info, ec);
             fs::remove(movedTo.parent_path(), ec);
             return Error{errc::Generic,
-                         "Cannot move " + quoted(path) + " to the trash: it has no folder"};
+                         "Cannot move " + quoted(shown) + " to the trash: it has no folder"};
         }
         if (trashedAs != nullptr)
             *trashedAs = fromQ(file.fileName());
@@ -153,7 +156,7 @@ Status QtShell::remove(const std::string& path, bool toTrash, std::string* trash
                             ec == std::errc::operation_not_permitted ||
                             ec == std::errc::read_only_file_system;
         return Error{denied ? errc::PermissionDenied : errc::Generic,
-                     "Cannot delete " + quoted(path) + ": " + ec.message()};
+                     "Cannot delete " + quoted(shown) + ": " + ec.message()};
     }
     return {};
 }

@@ -100,6 +100,34 @@ TEST(QtEventPump, YieldReadsTheClockOnlyEveryFewCalls) {
 
 // ---- Shell ------------------------------------------------------------------------------------
 
+// Points home, the data folder (its "share", where the trash lives) and the working folder into
+// `home` for as long as it lives.
+class HomeIn {
+  public:
+    explicit HomeIn(const QString& home)
+        : working_(QDir::currentPath()), home_(qgetenv("HOME")), data_(qgetenv("XDG_DATA_HOME")) {
+        QDir::setCurrent(home);
+        qputenv("HOME", home.toUtf8());
+        qputenv("XDG_DATA_HOME", (home + "/share").toUtf8());
+    }
+    HomeIn(const HomeIn&) = delete;
+    HomeIn& operator=(const HomeIn&) = delete;
+    ~HomeIn() {
+        qputenv("HOME", home_);
+        if (data_.isNull()) {
+            qunsetenv("XDG_DATA_HOME");
+        } else {
+            qputenv("XDG_DATA_HOME", data_);
+        }
+        QDir::setCurrent(working_);
+    }
+
+  private:
+    QString working_;
+    QByteArray home_;
+    QByteArray data_;
+};
+
 class QtShellDelete : public ::testing::Test {
   protected:
     fs::path file(const std::string& name, const std::string& content = "x") {
@@ -171,23 +199,11 @@ TEST_F(QtShellDelete, MovesAFileToTheTrash) {
             QDir(home.path()).mkdir("share");
         if (c.data == Data::BlockedByAFile)
             std::ofstream(data.toStdString()) << "not a folder";
-        const QString oldWorking = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        const QByteArray oldHome = qgetenv("HOME");
-        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", data.toUtf8());
-
         const fs::path page = file("Image2.html", "page");
-        const Status moved = shell.deleteFile(page.string(), true);
-
-        qputenv("HOME", oldHome);
-        if (oldData.isNull()) {
-            qunsetenv("XDG_DATA_HOME");
-        } else {
-            qputenv("XDG_DATA_HOME", oldData);
-        }
-        QDir::setCurrent(oldWorking);
+        const Status moved = [&] {
+            const HomeIn in(home.path());
+            return shell.deleteFile(page.string(), true);
+        }();
         EXPECT_FALSE(fs::exists(fs::path(home.path().toStdString()) / "files"));
         EXPECT_FALSE(fs::exists(fs::path(home.path().toStdString()) / "info"));
         if (c.data == Data::BlockedByAFile) {
@@ -207,22 +223,13 @@ TEST_F(QtShellDelete, MovesAFileToTheTrash) {
 TEST_F(QtShellDelete, AMovedFileIsRecordedAsComingFromWhereItWasMovedFrom) {
     QTemporaryDir home;
     const QString data = home.path() + "/share";
-    const QByteArray oldHome = qgetenv("HOME");
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", data.toUtf8());
+    const HomeIn in(home.path());
     const fs::path from = fs::path(dir.path().toStdString()) / "My page #1.html";
     fs::create_directory(fs::path(dir.path().toStdString()) / ".tessaryn-aside-0123abcd");
     const fs::path moved =
         fs::path(dir.path().toStdString()) / ".tessaryn-aside-0123abcd" / "My page #1.html";
     std::ofstream(moved) << "page";
     const Status trashed = shell.deleteMovedFile(moved.string(), from.string(), true);
-    qputenv("HOME", oldHome);
-    if (oldData.isNull()) {
-        qunsetenv("XDG_DATA_HOME");
-    } else {
-        qputenv("XDG_DATA_HOME", oldData);
-    }
     ASSERT_TRUE(trashed) << trashed.error().reason;
     EXPECT_FALSE(fs::exists(moved));
     const fs::path trash = fs::path(data.toStdString()) / "Trash";
@@ -236,6 +243,48 @@ TEST_F(QtShellDelete, AMovedFileIsRecordedAsComingFromWhereItWasMovedFrom) {
     }
     EXPECT_EQ(QUrl::fromPercentEncoding(QByteArray::fromStdString(path)).toStdString(),
               from.string());
+}
+
+// A moved file that cannot be deleted is told by the name it came from: the folder it was moved
+// into is only the deleting program's.
+TEST_F(QtShellDelete, AMovedFileThatCannotBeDeletedIsToldByItsOwnName) {
+    enum class There { Nothing, AFolder, AFileWithoutATrash };
+    struct Case {
+        const char* what;
+        There there;
+        bool toTrash;
+    };
+    const Case cases[] = {
+        {"nothing there", There::Nothing, false},
+        {"a folder there, for good", There::AFolder, false},
+        {"a folder there, to the trash", There::AFolder, true},
+        {"no trash", There::AFileWithoutATrash, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path from = fs::path(dir.path().toStdString()) / "page.html";
+        const fs::path aside = fs::path(dir.path().toStdString()) / ".tessaryn-aside-0123abcd";
+        fs::remove_all(aside);
+        fs::create_directory(aside);
+        const fs::path moved = aside / "page.html";
+        if (c.there == There::AFolder)
+            fs::create_directory(moved);
+        if (c.there == There::AFileWithoutATrash)
+            std::ofstream(moved) << "page";
+        // A file where the data folder goes leaves the trash nowhere to be made.
+        QTemporaryDir home;
+        std::ofstream((home.path() + "/share").toStdString()) << "not a folder";
+        const Status deleted = [&] {
+            const HomeIn in(home.path());
+            return shell.deleteMovedFile(moved.string(), from.string(), c.toTrash);
+        }();
+        ASSERT_FALSE(deleted);
+        EXPECT_NE(deleted.error().reason.find("\"" + from.string() + "\""), std::string::npos)
+            << deleted.error().reason;
+        EXPECT_EQ(deleted.error().reason.find(aside.filename().string()), std::string::npos)
+            << deleted.error().reason;
+        EXPECT_EQ(fs::exists(fs::symlink_status(moved)), c.there != There::Nothing);
+    }
 }
 
 TEST(QtShell, TellsAddressesFromLocalPaths) {

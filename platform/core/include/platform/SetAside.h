@@ -23,6 +23,9 @@ class SetAside {
     // tells why (ENOENT: nothing is there).
     Status take(const std::string& path);
     int failedErrno() const { return failedErrno_; }
+    // Whether take() failed before the move, since no private folder could be made beside the
+    // file (a full disk, a folder name too long for one more): the file is still at its name.
+    bool noFolder() const { return noFolder_; }
 
     // Where the file is while it is aside; empty before take().
     const std::string& path() const { return aside_; }
@@ -41,6 +44,7 @@ class SetAside {
     std::string folder_;  // the private folder
     std::string aside_;
     int failedErrno_ = 0;
+    bool noFolder_ = false;
     std::function<void()> beforeTake_;
 };
 

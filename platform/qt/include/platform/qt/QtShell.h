@@ -25,8 +25,9 @@ class QtShell : public Shell {
     static QUrl fileUrlFor(const std::string& path);
 
   private:
-    // deleteFile; `trashedAs` gets the file's place in the trash.
-    static Status remove(const std::string& path, bool toTrash, std::string* trashedAs);
+    // deleteFile, its messages naming the file `shown`; `trashedAs` gets its place in the trash.
+    static Status remove(const std::string& path, const std::string& shown, bool toTrash,
+                         std::string* trashedAs);
     // `target` as the caller named it, for messages.
     static Status openUrl(const std::string& target, const QUrl& url);
 };
