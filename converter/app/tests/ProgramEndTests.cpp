@@ -17,12 +17,6 @@
 namespace tess {
 namespace {
 
-using namespace std::chrono_literals;
-
-// Safety nets only: a program that works is ready and gone in a fraction of these.
-constexpr auto kReadyLimit = 30s;
-constexpr auto kEndLimit = 30s;
-
 using testing::EndingSignal;
 
 class ConverterEnd : public ::testing::TestWithParam<EndingSignal> {
@@ -48,10 +42,10 @@ class ConverterEnd : public ::testing::TestWithParam<EndingSignal> {
             program + "/Tessaryn", {},
             testing::sessionEnvironment(root.makeFolder("home", 0700), config, temporary));
         EXPECT_TRUE(running.started());
-        EXPECT_TRUE(running.waitUntilCatching(GetParam().signal, kReadyLimit))
+        EXPECT_TRUE(running.waitUntilCatching(GetParam().signal, testing::RunningProgram::kLimit))
             << "the converter never took the signal";
         EXPECT_TRUE(running.send(GetParam().signal));
-        return running.waitForEnd(kEndLimit);
+        return running.waitForEnd(testing::RunningProgram::kLimit);
     }
 
     testing::TempFolder root{"converter-end"};

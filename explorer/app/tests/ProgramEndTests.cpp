@@ -16,12 +16,6 @@
 namespace tess {
 namespace {
 
-using namespace std::chrono_literals;
-
-// Safety nets only: a program that works is ready and gone in a fraction of these.
-constexpr auto kReadyLimit = 30s;
-constexpr auto kEndLimit = 30s;
-
 using testing::EndingSignal;
 
 class ExplorerEnd : public ::testing::TestWithParam<EndingSignal> {};
@@ -41,10 +35,10 @@ TEST_P(ExplorerEnd, StoresTheDirectoriesAddedInThisRun) {
             testing::sessionEnvironment(root.makeFolder("home", 0700), config,
                                         root.makeFolder("tmp", 0700)));
         ASSERT_TRUE(running.started());
-        EXPECT_TRUE(running.waitUntilCatching(GetParam().signal, kReadyLimit))
+        EXPECT_TRUE(running.waitUntilCatching(GetParam().signal, testing::RunningProgram::kLimit))
             << "the explorer never took the signal";
         EXPECT_TRUE(running.send(GetParam().signal));
-        status = running.waitForEnd(kEndLimit);
+        status = running.waitForEnd(testing::RunningProgram::kLimit);
     }
     ASSERT_TRUE(status.has_value()) << "the explorer did not end";
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);

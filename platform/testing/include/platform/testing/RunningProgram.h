@@ -40,6 +40,10 @@ std::map<std::string, std::string> sessionEnvironment(const std::string& home,
 // blocked. A child still running at destruction is killed and reaped.
 class RunningProgram {
   public:
+    // A safety net only, for both the wait until ready and the wait for the end: a program that
+    // works is ready and gone in a fraction of it.
+    static constexpr std::chrono::seconds kLimit{30};
+
     RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::map<std::string, std::string>& environment);
     ~RunningProgram();
