@@ -1,4 +1,6 @@
 #include <QKeyEvent>
+#include <cerrno>
+#include <system_error>
 
 #include "ExplorerFixture.h"
 #include "explorer/ListedPage.h"
@@ -418,8 +420,8 @@ TEST_F(PreviewAndDelete, APageThatCannotGoBackToItsNameIsToldWhereItIsKept) {
         EXPECT_NE(testing::readFileContents(kept).find("Ay"), std::string::npos);
         ASSERT_EQ(dialogs.msgBoxes().size(), 2u);
         EXPECT_EQ(dialogs.msgBoxes()[1].prompt,
-                  "\"" + path + "\" cannot be deleted:\r\nCannot put \"" + path +
-                      "\" back: File exists; it is kept as \"" + kept + "\"");
+                  "\"" + path + "\" cannot be deleted:\r\nCannot put \"" + path + "\" back: " +
+                      std::generic_category().message(EEXIST) + "; it is kept as \"" + kept + "\"");
         EXPECT_EQ(dialogs.unansweredCount(), 0);
         std::filesystem::remove_all(std::filesystem::path(kept).parent_path());
     }
