@@ -29,6 +29,15 @@ class EditAndSave : public ExplorerFixture {
     std::string page(const std::string& name) const {
         return testing::readFileContents(pages + name);
     }
+    // A case's window: "a.html" given the title "New", not yet saved, then changed on disk as
+    // the case says.
+    std::unique_ptr<frmMain> retitleThenChange(const PageChange& c, const std::string& elsewhere) {
+        auto w = openOnPageA(elsewhere);
+        typeTitle("New");
+        w->Command4_Click();
+        c.change(pages + "a.html");
+        return w;
+    }
 };
 
 TEST_F(EditAndSave, EachEditorChangesOnlyTheSelectedRowAndMarksIt) {
@@ -205,11 +214,8 @@ TEST_F(EditAndSave, APageNoLongerTheScannedOneIsLeftAloneAndNamed) {
                    "another file took its place after the scan", kProcessAgain}});
     for (const PageChange& c : cases) {
         SCOPED_TRACE(c.what);
-        auto w = openOnPageA(elsewhere);
+        auto w = retitleThenChange(c, elsewhere);
         const std::string path = pages + "a.html";
-        typeTitle("New");
-        w->Command4_Click();
-        c.change(path);
         const bool folder = std::filesystem::is_directory(path);
         const std::string before = folder ? std::string() : page("a.html");
 
@@ -304,11 +310,8 @@ TEST_F(EditAndSave, AnotherUsersFileOrLinkAtThePageIsToldWithItsOwner) {
     shell.setRemovesFiles(true);
     for (const PageChange& c : cases) {
         SCOPED_TRACE(c.what);
-        auto w = openOnPageA(elsewhere);
+        auto w = retitleThenChange(c, elsewhere);
         const std::string path = pages + "a.html";
-        typeTitle("New");
-        w->Command4_Click();
-        c.change(path);
         // The name the system gives the user where it knows one.
         std::string why = c.why;
         why.replace(why.rfind("(nobody)"), 8, "(" + owner + ")");

@@ -6,7 +6,20 @@
 namespace tess::explorer {
 namespace {
 
-using StartAndShutDown = ExplorerFixture;
+class StartAndShutDown : public ExplorerFixture {
+  protected:
+    // A window on the pages with its first row retitled but not saved, sorted by the user on the
+    // fourth column; the stored sort column is taken away, so what the window stores is seen.
+    std::unique_ptr<frmMain> openWithUnsavedRowAndChosenSort() {
+        auto w = openOnPages();
+        typeTitle("Changed");
+        w->Command4_Click();
+        EXPECT_TRUE(w->rows().at(0).row.changed());
+        w->ListView1_ColumnClick(3);
+        settings.remove("Tessaryn32", "Explorer", "SortKey");
+        return w;
+    }
+};
 
 TEST_F(StartAndShutDown, FirstStartShowsThePlaceholderAndScansNothing) {
     auto w = openMain();
@@ -164,14 +177,9 @@ TEST_F(StartAndShutDown, ClosingWithUnsavedRowsAsksFirst) {
     EXPECT_EQ(programEnds, 1);
     EXPECT_TRUE(dialogs.msgBoxes().empty());
 
-    auto w = openOnPages();
-    typeTitle("Changed");
-    w->Command4_Click();
-    ASSERT_TRUE(w->rows().at(0).row.changed());
-    w->ListView1_ColumnClick(3);
+    auto w = openWithUnsavedRowAndChosenSort();
 
     // No keeps the window and its rows, and stores nothing yet.
-    settings.remove("Tessaryn32", "Explorer", "SortKey");
     dialogs.answerMsgBox(mb::No);
     EXPECT_FALSE(w->close());
     EXPECT_EQ(programEnds, 1);
@@ -189,12 +197,7 @@ TEST_F(StartAndShutDown, ClosingWithUnsavedRowsAsksFirst) {
 
 TEST_F(StartAndShutDown, EndOfSessionWithUnsavedRowsAsksNothingAndStoresTheSettings) {
     writePage("Image1.html", "One");
-    auto w = openOnPages();
-    typeTitle("Changed");
-    w->Command4_Click();
-    ASSERT_TRUE(w->rows().at(0).row.changed());
-    w->ListView1_ColumnClick(3);
-    settings.remove("Tessaryn32", "Explorer", "SortKey");
+    auto w = openWithUnsavedRowAndChosenSort();
 
     // A log-out cannot answer: the edits go, as a "Yes" to Exit's question lets them go.
     w->endSession();
