@@ -405,6 +405,33 @@ TEST_F(ProjectWindow, ACustomTextBeyondTheMemoryRefusesTheLoadBeforeAnythingChan
     expectUnlocked(*w, "after the refusal");
 }
 
+// Without the memory to make the file, the save says so and the old project stays; the work in
+// the window is not lost to a crash.
+TEST_F(ProjectWindow, ASaveBeyondTheMemoryIsRefusedAndKeepsTheOldProject) {
+    auto w = openMain();
+    const std::string project = files + "/keep.tpw";
+    save(*w, project);
+    const std::string before = bytesOf(project);
+    w->PrevFiles = {};
+    w->Text3->setUtf8Text(std::string(std::size_t{32} << 20, 'x'));
+    dialogs.clearRecord();
+    {
+        testing::AddressSpaceLimit limit(std::size_t{80} << 20);
+        if (!limit.active())
+            GTEST_SKIP() << "the address space cannot be limited here";
+        save(*w, project);
+    }
+    ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+    EXPECT_EQ(dialogs.msgBoxes()[0].title, "Error saving TPW or TPF");
+    EXPECT_EQ(dialogs.msgBoxes()[0].prompt, "Error saving " + project +
+                                                ".\r\n\r\nThere is not enough memory to make "
+                                                "the project.");
+    EXPECT_EQ(bytesOf(project), before);
+    EXPECT_EQ(w->PrevFiles[0], "");
+    EXPECT_EQ(w->Text3->utf8Text().size(), std::size_t{32} << 20);
+    expectUnlocked(*w, "after the refusal");
+}
+
 // A list without a selection is saved as -1 and comes back without one.
 TEST_F(ProjectWindow, ListsWithoutASelectionLoadBackWithoutOne) {
     auto w = openMain();
