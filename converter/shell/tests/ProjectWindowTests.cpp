@@ -432,6 +432,44 @@ TEST_F(ProjectWindow, ASaveBeyondTheMemoryIsRefusedAndKeepsTheOldProject) {
     expectUnlocked(*w, "after the refusal");
 }
 
+// The window manager offers the close box of the disabled main window while a project is saved
+// or loaded: the close is refused, the command ends as it would have, and the window closes
+// afterwards with nothing of the program left behind.
+TEST_F(ProjectWindow, AWindowClosedDuringASaveOrLoadStaysUntilItEnds) {
+    auto w = openMain();
+    const std::string project = files + "/p.tpw";
+    w->Text4->setText("saved");
+    save(*w, project);
+    w->Text4->setText("changed");
+    w->show();
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "load");
+        const QString step = saving ? "Compressing project..." : "Loading settings...";
+        bool refused = false;
+        pump.setOnDoEvents([&] {
+            if (w->progressWindow().isLoaded() && w->progressWindow().form().Label3->text() == step)
+                refused = !w->close();
+        });
+        if (saving)
+            save(*w, files + "/q.tpw");
+        else
+            load(*w, project);
+        pump.setOnDoEvents({});
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(programEnds, 0);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dialogs.msgBoxes().size(), 0u);
+        expectUnlocked(*w, "after the command");
+    }
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(files + "/q.tpw")));
+    EXPECT_EQ(w->Text4->text(), "saved");
+
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(programEnds, 1);
+    for (const QString& name : QDir(QString::fromStdString(programFolder)).entryList(QDir::Files))
+        EXPECT_FALSE(name.startsWith("~tesundo") && name.endsWith(".dat")) << name.toStdString();
+}
+
 // A list without a selection is saved as -1 and comes back without one.
 TEST_F(ProjectWindow, ListsWithoutASelectionLoadBackWithoutOne) {
     auto w = openMain();
