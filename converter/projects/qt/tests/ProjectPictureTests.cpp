@@ -67,6 +67,8 @@ TEST(ProjectPicture, AFileTooLongForAProjectGivesWayToTheBitmap) {
         out << head;
         out.seekp(pixelsAt);
         out << bitmap.substr(54);
+        out.close();
+        ASSERT_TRUE(out) << "the temporary folder cannot hold " << path;
     }
     ASSERT_TRUE(decodePicture(testing::readFileContents(path), 0xFFFFFF).value() == shown);
     EXPECT_TRUE(projectPictureFile(false, path, shown, 0xFFFFFF) == bitmap);
