@@ -117,17 +117,24 @@ void frmMain::mnuSaveProj_Click() {
             services_.pump.doEvents();
         });
         showProgress("Saving...", ShortFileName(path), "Compiling data...");
-        MosaicOptions options = mosaicOptionsFromControls();
-        options.OutputPath =
-            projectOutputPath(options.OutputPath, services_.clock.secondsSinceMidnight() / 86400.0,
-                              services_.random.next());
         ProgressWindow& progress = progressWindow();
-        progress.step("Processing image data...");
-        const std::string picture =
-            projectPictureFile(state_.ImageChanged, fromQ(Text1->text()), srcPic->box().surface(),
-                               kWorkingPictureBackColour);
-        progress.step("Compressing project...");
-        Result<std::string> file = writeProjectFile(options, picture);
+        // A copy of a long custom text or a large picture may find no memory: the save is refused
+        // and the work in the window stays.
+        Result<std::string> file = std::string();
+        try {
+            MosaicOptions options = mosaicOptionsFromControls();
+            options.OutputPath = projectOutputPath(options.OutputPath,
+                                                   services_.clock.secondsSinceMidnight() / 86400.0,
+                                                   services_.random.next());
+            progress.step("Processing image data...");
+            const std::string picture =
+                projectPictureFile(state_.ImageChanged, fromQ(Text1->text()),
+                                   srcPic->box().surface(), kWorkingPictureBackColour);
+            progress.step("Compressing project...");
+            file = writeProjectFile(options, picture);
+        } catch (const std::bad_alloc&) {
+            file = Error{errc::OutOfMemory, std::string(project::kNoMemoryToWrite)};
+        }
         progress.step("Cleaning up...");
         saved = file ? writeFileAtomic(path, *file) : Status(file.error());
     }

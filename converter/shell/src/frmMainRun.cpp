@@ -339,6 +339,14 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A project save or load, or a library's unpacking, holds the window disabled inside its own
+    // turns of the event loop; the window manager still offers the close box. The close is refused
+    // as for an effect: the work would go on after the end, and a load would write the undo file
+    // again once the end had deleted it.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     if (!mosaicIdle()) {
         // The run is inside one of its turns of the event loop: it is asked to stop and the
         // window closes once it has ended, so nothing is torn down under it.

@@ -82,6 +82,24 @@ class ProjectWindow : public ShellFixture {
                "|" + w.Text1->text().toStdString() + "|" + w.Label6->text().toStdString();
     }
 
+    // A project saved at files/keep.tpw, its bytes, and the recent files emptied: what a refused
+    // save must leave as it is.
+    std::string keptProject(frmMain& w) {
+        save(w, files + "/keep.tpw");
+        w.PrevFiles = {};
+        return bytesOf(files + "/keep.tpw");
+    }
+
+    // A save refused with its one message: the old project as it was, nothing recorded.
+    void expectRefusedSave(const frmMain& w, const std::string& path, const std::string& before,
+                           const std::string& reason) const {
+        ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.msgBoxes()[0].title, "Error saving TPW or TPF");
+        EXPECT_EQ(dialogs.msgBoxes()[0].prompt, "Error saving " + path + ".\r\n\r\n" + reason);
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(w.PrevFiles[0], "");
+    }
+
     // After every command: nothing left locked or waiting.
     void expectUnlocked(const frmMain& w, const char* what) const {
         EXPECT_TRUE(w.isEnabled()) << what;
@@ -238,19 +256,11 @@ TEST_F(ProjectWindow, TheProgressWindowShowsEachStepWithTheMainWindowLocked) {
 TEST_F(ProjectWindow, AFailedSaveSaysWhyAndLeavesTheOldProject) {
     auto w = openMain();
     const std::string project = files + "/keep.tpw";
-    save(*w, project);
-    const std::string before = bytesOf(project);
-    w->PrevFiles = {};
+    const std::string before = keptProject(*w);
 
     w->Text4->setText(QString(513, 't'));
     save(*w, project);
-    ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
-    EXPECT_EQ(dialogs.msgBoxes()[0].title, "Error saving TPW or TPF");
-    EXPECT_EQ(dialogs.msgBoxes()[0].prompt, "Error saving " + project +
-                                                ".\r\n\r\nThe page title is longer than 512 "
-                                                "characters.");
-    EXPECT_EQ(bytesOf(project), before);
-    EXPECT_EQ(w->PrevFiles[0], "");
+    expectRefusedSave(*w, project, before, "The page title is longer than 512 characters.");
 
     // A folder that does not exist: the system's reason, the path named once.
     w->Text4->setText("ok");
@@ -403,6 +413,63 @@ TEST_F(ProjectWindow, ACustomTextBeyondTheMemoryRefusesTheLoadBeforeAnythingChan
     EXPECT_EQ(controls(*w), before);
     EXPECT_EQ(w->srcPic->box().surface(), shownBefore);
     expectUnlocked(*w, "after the refusal");
+}
+
+// Without the memory to make the file, the save says so and the old project stays; the work in
+// the window is not lost to a crash.
+TEST_F(ProjectWindow, ASaveBeyondTheMemoryIsRefusedAndKeepsTheOldProject) {
+    auto w = openMain();
+    const std::string project = files + "/keep.tpw";
+    const std::string before = keptProject(*w);
+    w->Text3->setUtf8Text(std::string(std::size_t{32} << 20, 'x'));
+    dialogs.clearRecord();
+    {
+        testing::AddressSpaceLimit limit(std::size_t{80} << 20);
+        if (!limit.active())
+            GTEST_SKIP() << "the address space cannot be limited here";
+        save(*w, project);
+    }
+    expectRefusedSave(*w, project, before, "There is not enough memory to make the project.");
+    EXPECT_EQ(w->Text3->utf8Text().size(), std::size_t{32} << 20);
+    expectUnlocked(*w, "after the refusal");
+}
+
+// The window manager offers the close box of the disabled main window while a project is saved
+// or loaded: the close is refused, the command ends as it would have, and the window closes
+// afterwards with nothing of the program left behind.
+TEST_F(ProjectWindow, AWindowClosedDuringASaveOrLoadStaysUntilItEnds) {
+    auto w = openMain();
+    const std::string project = files + "/p.tpw";
+    w->Text4->setText("saved");
+    save(*w, project);
+    w->Text4->setText("changed");
+    w->show();
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "load");
+        const QString step = saving ? "Compressing project..." : "Loading settings...";
+        bool refused = false;
+        pump.setOnDoEvents([&] {
+            if (w->progressWindow().isLoaded() && w->progressWindow().form().Label3->text() == step)
+                refused = !w->close();
+        });
+        if (saving)
+            save(*w, files + "/q.tpw");
+        else
+            load(*w, project);
+        pump.setOnDoEvents({});
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(programEnds, 0);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dialogs.msgBoxes().size(), 0u);
+        expectUnlocked(*w, "after the command");
+    }
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(files + "/q.tpw")));
+    EXPECT_EQ(w->Text4->text(), "saved");
+
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(programEnds, 1);
+    for (const QString& name : QDir(QString::fromStdString(programFolder)).entryList(QDir::Files))
+        EXPECT_FALSE(name.startsWith("~tesundo") && name.endsWith(".dat")) << name.toStdString();
 }
 
 // A list without a selection is saved as -1 and comes back without one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <new>
 #include <optional>
 
 #include "platform/Files.h"
@@ -45,6 +46,10 @@ constexpr std::array<FieldSpec, 10> kLayoutB = {{
 
 Error fault(std::string reason) {
     return {errc::Generic, std::move(reason)};
+}
+
+Error noMemoryToWrite() {
+    return {errc::OutOfMemory, std::string(project::kNoMemoryToWrite)};
 }
 
 Status putField(std::string& body, const FieldSpec& spec, std::string_view text) {
@@ -264,22 +269,27 @@ Result<std::string> writeProjectBody(const MosaicOptions& options, std::string_v
 }
 
 Result<std::string> writeProjectFile(const MosaicOptions& options, std::string_view picture) {
-    Result<std::string> body = writeProjectBody(options, picture);
-    if (!body)
-        return body.error();
-    Result<std::string> encoded = EncodeFile(std::string_view(*body));
-    if (!encoded)
-        return encoded.error();
-    std::string header = std::string(project::kMark) + std::to_string(project::kVersionMajor) +
-                         std::to_string(project::kVersionMinor) +
-                         ThreeDigits(std::to_string(project::kVersionRevision));
-    header.resize(project::kHeaderSize, ' ');
-    std::string file;
-    file.reserve(header.size() + encoded->size() + kCrLf.size());
-    file += header;
-    file += *encoded;
-    file += kCrLf;
-    return file;
+    try {
+        Result<std::string> body = writeProjectBody(options, picture);
+        if (!body)
+            return body.error();
+        Result<std::string> encoded = EncodeFile(std::string_view(*body));
+        if (!encoded)
+            return encoded.error().code == errc::OutOfMemory ? noMemoryToWrite() : encoded.error();
+        body = std::string();
+        std::string header = std::string(project::kMark) + std::to_string(project::kVersionMajor) +
+                             std::to_string(project::kVersionMinor) +
+                             ThreeDigits(std::to_string(project::kVersionRevision));
+        header.resize(project::kHeaderSize, ' ');
+        std::string file;
+        file.reserve(header.size() + encoded->size() + kCrLf.size());
+        file += header;
+        file += *encoded;
+        file += kCrLf;
+        return file;
+    } catch (const std::bad_alloc&) {
+        return noMemoryToWrite();
+    }
 }
 
 Result<std::string> readProjectFile(const std::string& path) {

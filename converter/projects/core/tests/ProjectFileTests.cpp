@@ -177,6 +177,22 @@ TEST(ProjectWriter, FieldsThatDoNotFitRefuseTheSave) {
               "The picture file is larger than 99,999,999 bytes.");
 }
 
+// The writer is called with the window's work in hand: without the memory for the file it says
+// so, whichever step found none.
+TEST(ProjectWriter, WithoutTheMemoryForTheFileTheSaveIsRefusedWithItsReason) {
+    const std::string picture(std::size_t{40} << 20, 'x');
+    Result<std::string> file = Error{errc::Generic, "not run"};
+    {
+        testing::AddressSpaceLimit limit(std::size_t{60} << 20);
+        if (!limit.active())
+            GTEST_SKIP() << "the address space cannot be limited here";
+        file = writeProjectFile(someOptions(), picture);
+    }
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error().code, errc::OutOfMemory);
+    EXPECT_EQ(file.error().reason, "There is not enough memory to make the project.");
+}
+
 TEST(ProjectWriter, AnOutputPathOver256CharactersIsReplacedByAMadeUpName) {
     const std::string p256 = "/" + std::string(250, 'a') + ".html";
     ASSERT_EQ(p256.size(), 256u);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/Bmp.h"
 #include "platform/qt/PictureFile.h"
 #include "platform/testing/GifFixture.h"
 #include "platform/testing/TempFolder.h"
+#include "projects/ProjectFile.h"
 #include "projects/qt/ProjectPicture.h"
 
 namespace tess {
@@ -44,6 +46,32 @@ TEST(ProjectPicture, TheLoadedFileIsStoredOnlyWhileItIsWhatIsShown) {
     for (const Case& c : cases)
         EXPECT_TRUE(projectPictureFile(c.imageChanged, c.sourceLine, shown, c.back) == c.expected)
             << c.name;
+}
+
+// A loaded file longer than a project can hold is not what the save stores: the shown picture's
+// bitmap, far smaller here, is.
+TEST(ProjectPicture, AFileTooLongForAProjectGivesWayToTheBitmap) {
+    testing::TempFolder folder("projpic");
+    const Picture shown(1, 1, 0x336699);
+    const std::string bitmap = encodeBmp24(shown);
+    // The same bitmap with its pixels placed far into a sparse file.
+    const std::uint32_t pixelsAt = project::kMaxLength;
+    std::string head = bitmap.substr(0, 54);
+    for (int i = 0; i < 4; ++i) {
+        head[2 + i] = static_cast<char>(((pixelsAt + 4) >> (8 * i)) & 0xFF);
+        head[10 + i] = static_cast<char>((pixelsAt >> (8 * i)) & 0xFF);
+    }
+    const std::string path = folder.file("scan.bmp");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << head;
+        out.seekp(pixelsAt);
+        out << bitmap.substr(54);
+        out.close();
+        ASSERT_TRUE(out) << "the temporary folder cannot hold " << path;
+    }
+    ASSERT_TRUE(decodePicture(testing::readFileContents(path), 0xFFFFFF).value() == shown);
+    EXPECT_TRUE(projectPictureFile(false, path, shown, 0xFFFFFF) == bitmap);
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ inline constexpr std::uint64_t kMaxBodyB = 834 + 2 + kMaxLength + 4 + kMaxLength
 inline constexpr std::int64_t kMaxFileSize =
     static_cast<std::int64_t>(kHeaderSize + 16 + kMaxBodyB + (kMaxBodyB >> 12) + (kMaxBodyB >> 14) +
                               (kMaxBodyB >> 25) + 13 + 4);
+// Why a save that found no memory for the file it makes was refused.
+inline constexpr std::string_view kNoMemoryToWrite =
+    "There is not enough memory to make the project.";
 }  // namespace project
 
 // Field 1: the output path, or for one longer than 256 characters a made-up
@@ -58,7 +61,8 @@ std::string projectOutputPath(std::string_view outputPath, double dayFraction, d
 // title over 512 characters, a CSS size and unit over 6), a custom text or picture longer than
 // 99,999,999.
 Result<std::string> writeProjectBody(const MosaicOptions& options, std::string_view picture);
-// The whole file: header, encoded body, CR LF.
+// The whole file: header, encoded body, CR LF. Refused as writeProjectBody refuses, and without
+// the memory to make it (errc::OutOfMemory, project::kNoMemoryToWrite).
 Result<std::string> writeProjectFile(const MosaicOptions& options, std::string_view picture);
 
 // A project file's bytes, read whole. Refuses what is not a regular file (a pipe would never end)
