@@ -1,5 +1,7 @@
 #include "explorer/RememberedDirs.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/Runtime.h"
@@ -9,6 +11,15 @@ namespace tess::explorer {
 namespace {
 
 constexpr std::size_t kRememberedBeforeNew = 20;
+
+// Whether two entries that differ only in letter case name one directory, as they do on a file
+// system that ignores case; where case counts they are two directories, or one that is gone.
+bool sameDirectoryInOtherCase(const std::string& entry, const std::string& dir) {
+    if (rt::toLower(entry) != rt::toLower(dir))
+        return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(entry, dir, ec) && !ec;
+}
 
 }  // namespace
 
@@ -50,9 +61,12 @@ std::size_t addRememberedDir(std::vector<std::string>& entries, const std::strin
         entries.front() = dir;
         return 0;
     }
-    const std::string wanted = rt::toLower(dir);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (rt::toLower(entries[i]) == wanted)
+        if (entries[i] == dir)
+            return i;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (sameDirectoryInOtherCase(entries[i], dir))
             return i;
     }
     if (entries.size() > kRememberedBeforeNew)

@@ -68,16 +68,35 @@ TEST_F(DirectoryList, TheFirstBrowseReplacesThePlaceholder) {
     EXPECT_EQ(entries(*w), std::vector<std::string>{pages});
 }
 
-TEST_F(DirectoryList, ADirectoryAlreadyListedInOtherCaseIsNotAddedAgain) {
-    const std::string upper = root.path() + "/MOSAICS/";
+TEST_F(DirectoryList, ANameInOtherCaseIsAddedOnlyWhenItIsAnotherDirectory) {
+    // A link named in other letter case leads to the listed directory, as a file system that
+    // ignores case shows it; where case counts, the same name in other case is another directory.
+    const std::string sameUpper = root.path() + "/MOSAICS/";
+    std::filesystem::create_directory_symlink(pages, root.path() + "/MOSAICS");
+    const std::string otherLower = root.path() + "/mosaics/";
+    std::filesystem::create_directories(otherLower);
+    writePage("Image1.html", "In Mosaics");
+    writePage("Image1.html", "In mosaics", 0, 0x000000, otherLower);
+
     rememberDirs("/x/," + pages + ",/y/");
     auto w = openMain();
-    w->AddDirs(root.path() + "/mosaics/");
+    ASSERT_EQ(w->rows().count(), 0);  // "/x/" is current and holds nothing
+    w->AddDirs(sameUpper);
     EXPECT_EQ(entries(*w), (std::vector<std::string>{"/x/", pages, "/y/"}));
     // The directory the user chose becomes current.
     EXPECT_EQ(w->Combo1->currentIndex(), 1);
-    w->AddDirs(upper);
-    EXPECT_EQ(w->Combo1->count(), 3);
+
+    w->AddDirs(otherLower);
+    EXPECT_EQ(entries(*w), (std::vector<std::string>{otherLower, "/x/", pages, "/y/"}));
+    EXPECT_EQ(w->Combo1->currentIndex(), 0);
+    // Each name finds its own entry again, and "Process" lists the chosen directory's pages.
+    w->AddDirs(pages);
+    EXPECT_EQ(w->Combo1->currentIndex(), 2);
+    w->AddDirs(otherLower);
+    EXPECT_EQ(w->Combo1->currentIndex(), 0);
+    EXPECT_EQ(w->Combo1->count(), 4);
+    w->Command2_Click();
+    EXPECT_EQ(column(*w, 0), std::vector<std::string>{"In mosaics"});
 }
 
 TEST_F(DirectoryList, ProcessIsUsableOnlyForADirectoryWithPages) {
@@ -174,6 +193,11 @@ TEST_F(DirectoryList, TwoExplorersClosedOneAfterTheOtherKeepBothTheirDirectories
             list += ",/d" + std::to_string(i) + "/";
         return list;
     };
+    // A link named in other case leads to "b", as a file system that ignores case shows it.
+    const std::string b = root.path() + "/b/";
+    const std::string bThroughUpper = root.path() + "/B/";
+    std::filesystem::create_directories(b);
+    std::filesystem::create_directory_symlink(b, root.path() + "/B");
     struct Case {
         const char* what;
         std::string stored;
@@ -186,7 +210,13 @@ TEST_F(DirectoryList, TwoExplorersClosedOneAfterTheOtherKeepBothTheirDirectories
         {"each adds its own", "/a/", {"/b/"}, {"/c/", "/d/"}, "/b/,/a/", "/d/,/c/,/b/,/a/"},
         {"the other adds nothing", "", {"/a/"}, {}, "/a/", "/a/"},
         {"the other's placeholder gives way", "", {"/a/"}, {"/b/"}, "/a/", "/b/,/a/"},
-        {"the same directory in other case once", "/a/", {"/b/"}, {"/B/"}, "/b/,/a/", "/b/,/a/"},
+        {"the same directory in other case once",
+         "/a/",
+         {b},
+         {bThroughUpper},
+         b + ",/a/",
+         b + ",/a/"},
+        {"two directories in other case both", "/a/", {"/c/"}, {"/C/"}, "/c/,/a/", "/C/,/c/,/a/"},
         {"each addition keeps twenty before it",
          many,
          {"/x/"},
