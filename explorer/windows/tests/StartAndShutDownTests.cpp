@@ -58,7 +58,11 @@ TEST_F(StartAndShutDown, CommandLineDirectoryIsAddedAndScannedOnlyWithoutRemembe
         {"remembered wins", pages, other, {pages}, {"One"}},
         {"missing directory ignored", "", root.path() + "/nowhere", {frmMain::kPlaceholder}, {}},
         {"no argument", pages, "", {pages}, {"One"}},
+        // Kept as the directory it names from the folder the explorer started in.
+        {"relative directory", "", "Other", {other}, {"Two"}},
     };
+    const std::filesystem::path startedIn = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
     for (const Case& c : cases) {
         settings.remove("Tessaryn32\\Explorer", "MRU");
         if (!c.remembered.empty())
@@ -71,6 +75,7 @@ TEST_F(StartAndShutDown, CommandLineDirectoryIsAddedAndScannedOnlyWithoutRemembe
         EXPECT_EQ(column(*w, 0), c.titles) << c.what;
         EXPECT_EQ(w->NoListYet, c.titles.empty()) << c.what;
     }
+    std::filesystem::current_path(startedIn);
 }
 
 TEST_F(StartAndShutDown, ShutDownStoresTheSettingsTable) {
