@@ -1,5 +1,6 @@
 #include "explorer/RememberedDirs.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -52,7 +53,8 @@ std::string storedRememberedDirs(const std::vector<std::string>& entries) {
     return text;
 }
 
-std::size_t addRememberedDir(std::vector<std::string>& entries, const std::string& dir) {
+std::size_t addRememberedDir(std::vector<std::string>& entries, const std::string& dir,
+                             const std::string& keep) {
     if (entries.empty()) {
         entries.push_back(dir);
         return 0;
@@ -69,8 +71,14 @@ std::size_t addRememberedDir(std::vector<std::string>& entries, const std::strin
         if (sameDirectoryInOtherCase(entries[i], dir))
             return i;
     }
-    if (entries.size() > kRememberedBeforeNew)
-        entries.resize(kRememberedBeforeNew);
+    if (entries.size() > kRememberedBeforeNew) {
+        const auto cut = entries.begin() + kRememberedBeforeNew;
+        const bool keepIsCut =
+            !keep.empty() && std::find(cut, entries.end(), keep) != entries.end();
+        entries.resize(keepIsCut ? kRememberedBeforeNew - 1 : kRememberedBeforeNew);
+        if (keepIsCut)
+            entries.push_back(keep);
+    }
     entries.insert(entries.begin(), dir);
     return 0;
 }

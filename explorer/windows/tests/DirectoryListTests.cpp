@@ -183,6 +183,41 @@ TEST_F(DirectoryList, TheListedDirectoryIsFollowedWhenAnAdditionMovesIt) {
     EXPECT_EQ(dialogs.msgBoxes().size(), 1u);
 }
 
+TEST_F(DirectoryList, AFullListKeepsTheListedDirectorySoANoMakesItCurrentAgain) {
+    writePage("Image1.html", "One");
+    std::vector<std::string> before;
+    std::string stored;
+    for (int i = 0; i < 20; ++i) {
+        before.push_back("/d" + std::to_string(i) + "/");
+        stored += before.back() + ",";
+    }
+    // The listed directory is the oldest entry, the one an addition to a full list would drop.
+    rememberDirs(stored + pages);
+    auto w = openMain();
+    w->Combo1->setCurrentIndex(20);
+    w->Combo1_Click();
+    w->Command2_Click();
+    ASSERT_EQ(w->rows().count(), 1);
+    const std::string other = root.path() + "/Other/";
+    std::filesystem::create_directories(other);
+
+    dialogs.answerMsgBox(mb::No);
+    w->AddDirs(other);
+    std::vector<std::string> after = {other};
+    after.insert(after.end(), before.begin(), before.begin() + 19);
+    after.push_back(pages);
+    EXPECT_EQ(entries(*w), after);
+    EXPECT_EQ(w->Combo1->currentText().toStdString(), pages);
+    EXPECT_EQ(w->rows().count(), 1);
+    // Choosing it again asks nothing.
+    w->Combo1_Click();
+    EXPECT_EQ(dialogs.msgBoxes().size(), 1u);
+    // The list is stored as it shows.
+    w->close();
+    EXPECT_EQ(settings.get("Tessaryn32\\Explorer", "MRU", "DirList", ""),
+              storedRememberedDirs(after));
+}
+
 TEST_F(DirectoryList, TwoExplorersClosedOneAfterTheOtherKeepBothTheirDirectories) {
     std::string many;
     for (int i = 0; i < 25; ++i)
