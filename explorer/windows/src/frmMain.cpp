@@ -281,11 +281,15 @@ void frmMain::Form_Load() {
     const bool remembered =
         Combo1->count() > 0 && fromQ(Combo1->itemText(0)) != std::string(kPlaceholder);
     if (!path.empty() && !remembered && isDirectory(path)) {
-        // The list keeps the directory for later starts, which may begin in another folder.
+        // The list keeps the directory for later starts, which may begin in another folder: a
+        // relative path is kept as the directory it names now.
         std::error_code ec;
-        std::string dir = std::filesystem::absolute(path, ec).string();
-        if (ec)
-            dir = path;
+        std::string dir = path;
+        if (const std::filesystem::path given(path); given.is_relative()) {
+            const std::filesystem::path resolved = std::filesystem::canonical(given, ec);
+            if (!ec)
+                dir = resolved.string();
+        }
         AddDirs(dir.back() == '/' ? dir : dir + "/");
     }
 

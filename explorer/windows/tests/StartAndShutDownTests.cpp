@@ -44,6 +44,7 @@ TEST_F(StartAndShutDown, CommandLineDirectoryIsAddedAndScannedOnlyWithoutRemembe
     std::filesystem::create_directories(other);
     writePage("Image2.html", "Two", 0, 0, other);
     const std::string otherWithoutSlash = other.substr(0, other.size() - 1);
+    const std::string otherResolved = std::filesystem::canonical(other).string() + "/";
 
     struct Case {
         const char* what;
@@ -59,7 +60,8 @@ TEST_F(StartAndShutDown, CommandLineDirectoryIsAddedAndScannedOnlyWithoutRemembe
         {"missing directory ignored", "", root.path() + "/nowhere", {frmMain::kPlaceholder}, {}},
         {"no argument", pages, "", {pages}, {"One"}},
         // Kept as the directory it names from the folder the explorer started in.
-        {"relative directory", "", "Other", {other}, {"Two"}},
+        {"relative directory", "", "Other", {otherResolved}, {"Two"}},
+        {"relative directory through dots", "", "./Other/../Other", {otherResolved}, {"Two"}},
     };
     const std::filesystem::path startedIn = std::filesystem::current_path();
     std::filesystem::current_path(root.path());
