@@ -97,6 +97,15 @@ TEST_F(DirectoryList, ANameInOtherCaseIsAddedOnlyWhenItIsAnotherDirectory) {
     EXPECT_EQ(w->Combo1->count(), 4);
     w->Command2_Click();
     EXPECT_EQ(column(*w, 0), std::vector<std::string>{"In mosaics"});
+    // A "No" to another directory makes the listed one current, not its namesake in other case
+    // that stands before it.
+    dialogs.answerMsgBox(mb::Yes);
+    w->AddDirs(pages);
+    w->Command2_Click();
+    EXPECT_EQ(column(*w, 0), std::vector<std::string>{"In Mosaics"});
+    dialogs.answerMsgBox(mb::No);
+    w->AddDirs(root.path() + "/");
+    EXPECT_EQ(w->Combo1->currentText().toStdString(), pages);
 }
 
 TEST_F(DirectoryList, ProcessIsUsableOnlyForADirectoryWithPages) {
