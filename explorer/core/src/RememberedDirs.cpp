@@ -1,5 +1,8 @@
 #include "explorer/RememberedDirs.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/Runtime.h"
@@ -9,6 +12,15 @@ namespace tess::explorer {
 namespace {
 
 constexpr std::size_t kRememberedBeforeNew = 20;
+
+// Whether two entries that differ only in letter case name one directory, as they do on a file
+// system that ignores case; where case counts they are two directories, or one that is gone.
+bool sameDirectoryInOtherCase(const std::string& entry, const std::string& dir) {
+    if (rt::toLower(entry) != rt::toLower(dir))
+        return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(entry, dir, ec) && !ec;
+}
 
 }  // namespace
 
@@ -41,7 +53,8 @@ std::string storedRememberedDirs(const std::vector<std::string>& entries) {
     return text;
 }
 
-std::size_t addRememberedDir(std::vector<std::string>& entries, const std::string& dir) {
+std::size_t addRememberedDir(std::vector<std::string>& entries, const std::string& dir,
+                             const std::string& keep) {
     if (entries.empty()) {
         entries.push_back(dir);
         return 0;
@@ -50,13 +63,22 @@ std::size_t addRememberedDir(std::vector<std::string>& entries, const std::strin
         entries.front() = dir;
         return 0;
     }
-    const std::string wanted = rt::toLower(dir);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (rt::toLower(entries[i]) == wanted)
+        if (entries[i] == dir)
             return i;
     }
-    if (entries.size() > kRememberedBeforeNew)
-        entries.resize(kRememberedBeforeNew);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (sameDirectoryInOtherCase(entries[i], dir))
+            return i;
+    }
+    if (entries.size() > kRememberedBeforeNew) {
+        const auto cut = entries.begin() + kRememberedBeforeNew;
+        const bool keepIsCut =
+            !keep.empty() && std::find(cut, entries.end(), keep) != entries.end();
+        entries.resize(keepIsCut ? kRememberedBeforeNew - 1 : kRememberedBeforeNew);
+        if (keepIsCut)
+            entries.push_back(keep);
+    }
     entries.insert(entries.begin(), dir);
     return 0;
 }

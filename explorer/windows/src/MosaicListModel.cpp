@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/Runtime.h"
+#include "explorer/SortText.h"
 #include "platform/qt/QtText.h"
 #include "windows/ExplorerArt.h"
 
@@ -83,11 +83,11 @@ std::vector<int> MosaicListModel::sort(int column, bool descending) {
     std::vector<int> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
     // A text column's keys are made once for every row, not twice for every comparison.
-    std::vector<std::string> keys;
+    std::vector<SortText> keys;
     if (column != 2 && column != 5) {
         keys.reserve(rows_.size());
         for (const ListRow& row : rows_)
-            keys.push_back(rt::toLower(columnText(row, column)));
+            keys.emplace_back(columnText(row, column));
     }
     auto less = [&](int a, int b) {
         const auto x = static_cast<std::size_t>(a);

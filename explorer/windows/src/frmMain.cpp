@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/Blit.h"
 #include "platform/Runtime.h"
@@ -278,8 +280,18 @@ void frmMain::Form_Load() {
     const std::string path = rt::trim(commandLine_);
     const bool remembered =
         Combo1->count() > 0 && fromQ(Combo1->itemText(0)) != std::string(kPlaceholder);
-    if (!path.empty() && !remembered && isDirectory(path))
-        AddDirs(path.back() == '/' ? path : path + "/");
+    if (!path.empty() && !remembered && isDirectory(path)) {
+        // The list keeps the directory for later starts, which may begin in another folder: a
+        // relative path is kept as the directory it names now.
+        std::error_code ec;
+        std::string dir = path;
+        if (const std::filesystem::path given(path); given.is_relative()) {
+            const std::filesystem::path resolved = std::filesystem::canonical(given, ec);
+            if (!ec)
+                dir = resolved.string();
+        }
+        AddDirs(dir.back() == '/' ? dir : dir + "/");
+    }
 
     if (Command2->isEnabled())
         Command2_Click();

@@ -63,7 +63,9 @@ void frmMain::AddDirs(const std::string& sTheItem) {
         entries.push_back(fromQ(Combo1->itemText(i)));
     const std::vector<std::string> before = entries;
     // The directory the user chose becomes current, wherever it stands in the list.
-    const std::size_t current = addRememberedDir(entries, sTheItem);
+    // The directory the list shows stays, so that a "No" to the change can make it current again.
+    const std::size_t current =
+        addRememberedDir(entries, sTheItem, rows_->count() > 0 ? ListedDir : std::string());
     dirsAdded_.push_back(sTheItem);
     if (entries != before) {
         Combo1->clear();
@@ -78,10 +80,11 @@ void frmMain::AddDirs(const std::string& sTheItem) {
 Status frmMain::storeDirList() {
     // Another explorer may have stored its directories since this one read the list: this
     // window's additions go, in their order, onto the list the settings file holds now.
-    return services_.settings.update(kDirListApp, [this](SettingsStore::Edit& now) {
+    const std::string listed = rows_->count() > 0 ? ListedDir : std::string();
+    return services_.settings.update(kDirListApp, [this, &listed](SettingsStore::Edit& now) {
         std::vector<std::string> entries = readRememberedDirs(now.get("MRU", "DirList", ""));
         for (const std::string& dir : dirsAdded_)
-            addRememberedDir(entries, dir);
+            addRememberedDir(entries, dir, listed);
         now.save("MRU", "DirList", storedRememberedDirs(entries));
     });
 }

@@ -68,16 +68,44 @@ TEST_F(DirectoryList, TheFirstBrowseReplacesThePlaceholder) {
     EXPECT_EQ(entries(*w), std::vector<std::string>{pages});
 }
 
-TEST_F(DirectoryList, ADirectoryAlreadyListedInOtherCaseIsNotAddedAgain) {
-    const std::string upper = root.path() + "/MOSAICS/";
+TEST_F(DirectoryList, ANameInOtherCaseIsAddedOnlyWhenItIsAnotherDirectory) {
+    // A link named in other letter case leads to the listed directory, as a file system that
+    // ignores case shows it; where case counts, the same name in other case is another directory.
+    const std::string sameUpper = root.path() + "/MOSAICS/";
+    std::filesystem::create_directory_symlink(pages, root.path() + "/MOSAICS");
+    const std::string otherLower = root.path() + "/mosaics/";
+    std::filesystem::create_directories(otherLower);
+    writePage("Image1.html", "In Mosaics");
+    writePage("Image1.html", "In mosaics", 0, 0x000000, otherLower);
+
     rememberDirs("/x/," + pages + ",/y/");
     auto w = openMain();
-    w->AddDirs(root.path() + "/mosaics/");
+    ASSERT_EQ(w->rows().count(), 0);  // "/x/" is current and holds nothing
+    w->AddDirs(sameUpper);
     EXPECT_EQ(entries(*w), (std::vector<std::string>{"/x/", pages, "/y/"}));
     // The directory the user chose becomes current.
     EXPECT_EQ(w->Combo1->currentIndex(), 1);
-    w->AddDirs(upper);
-    EXPECT_EQ(w->Combo1->count(), 3);
+
+    w->AddDirs(otherLower);
+    EXPECT_EQ(entries(*w), (std::vector<std::string>{otherLower, "/x/", pages, "/y/"}));
+    EXPECT_EQ(w->Combo1->currentIndex(), 0);
+    // Each name finds its own entry again, and "Process" lists the chosen directory's pages.
+    w->AddDirs(pages);
+    EXPECT_EQ(w->Combo1->currentIndex(), 2);
+    w->AddDirs(otherLower);
+    EXPECT_EQ(w->Combo1->currentIndex(), 0);
+    EXPECT_EQ(w->Combo1->count(), 4);
+    w->Command2_Click();
+    EXPECT_EQ(column(*w, 0), std::vector<std::string>{"In mosaics"});
+    // A "No" to another directory makes the listed one current, not its namesake in other case
+    // that stands before it.
+    dialogs.answerMsgBox(mb::Yes);
+    w->AddDirs(pages);
+    w->Command2_Click();
+    EXPECT_EQ(column(*w, 0), std::vector<std::string>{"In Mosaics"});
+    dialogs.answerMsgBox(mb::No);
+    w->AddDirs(root.path() + "/");
+    EXPECT_EQ(w->Combo1->currentText().toStdString(), pages);
 }
 
 TEST_F(DirectoryList, ProcessIsUsableOnlyForADirectoryWithPages) {
@@ -164,6 +192,41 @@ TEST_F(DirectoryList, TheListedDirectoryIsFollowedWhenAnAdditionMovesIt) {
     EXPECT_EQ(dialogs.msgBoxes().size(), 1u);
 }
 
+TEST_F(DirectoryList, AFullListKeepsTheListedDirectorySoANoMakesItCurrentAgain) {
+    writePage("Image1.html", "One");
+    std::vector<std::string> before;
+    std::string stored;
+    for (int i = 0; i < 20; ++i) {
+        before.push_back("/d" + std::to_string(i) + "/");
+        stored += before.back() + ",";
+    }
+    // The listed directory is the oldest entry, the one an addition to a full list would drop.
+    rememberDirs(stored + pages);
+    auto w = openMain();
+    w->Combo1->setCurrentIndex(20);
+    w->Combo1_Click();
+    w->Command2_Click();
+    ASSERT_EQ(w->rows().count(), 1);
+    const std::string other = root.path() + "/Other/";
+    std::filesystem::create_directories(other);
+
+    dialogs.answerMsgBox(mb::No);
+    w->AddDirs(other);
+    std::vector<std::string> after = {other};
+    after.insert(after.end(), before.begin(), before.begin() + 19);
+    after.push_back(pages);
+    EXPECT_EQ(entries(*w), after);
+    EXPECT_EQ(w->Combo1->currentText().toStdString(), pages);
+    EXPECT_EQ(w->rows().count(), 1);
+    // Choosing it again asks nothing.
+    w->Combo1_Click();
+    EXPECT_EQ(dialogs.msgBoxes().size(), 1u);
+    // The list is stored as it shows.
+    w->close();
+    EXPECT_EQ(settings.get("Tessaryn32\\Explorer", "MRU", "DirList", ""),
+              storedRememberedDirs(after));
+}
+
 TEST_F(DirectoryList, TwoExplorersClosedOneAfterTheOtherKeepBothTheirDirectories) {
     std::string many;
     for (int i = 0; i < 25; ++i)
@@ -174,6 +237,11 @@ TEST_F(DirectoryList, TwoExplorersClosedOneAfterTheOtherKeepBothTheirDirectories
             list += ",/d" + std::to_string(i) + "/";
         return list;
     };
+    // A link named in other case leads to "b", as a file system that ignores case shows it.
+    const std::string b = root.path() + "/b/";
+    const std::string bThroughUpper = root.path() + "/B/";
+    std::filesystem::create_directories(b);
+    std::filesystem::create_directory_symlink(b, root.path() + "/B");
     struct Case {
         const char* what;
         std::string stored;
@@ -186,7 +254,13 @@ TEST_F(DirectoryList, TwoExplorersClosedOneAfterTheOtherKeepBothTheirDirectories
         {"each adds its own", "/a/", {"/b/"}, {"/c/", "/d/"}, "/b/,/a/", "/d/,/c/,/b/,/a/"},
         {"the other adds nothing", "", {"/a/"}, {}, "/a/", "/a/"},
         {"the other's placeholder gives way", "", {"/a/"}, {"/b/"}, "/a/", "/b/,/a/"},
-        {"the same directory in other case once", "/a/", {"/b/"}, {"/B/"}, "/b/,/a/", "/b/,/a/"},
+        {"the same directory in other case once",
+         "/a/",
+         {b},
+         {bThroughUpper},
+         b + ",/a/",
+         b + ",/a/"},
+        {"two directories in other case both", "/a/", {"/c/"}, {"/C/"}, "/c/,/a/", "/C/,/c/,/a/"},
         {"each addition keeps twenty before it",
          many,
          {"/x/"},

@@ -75,6 +75,25 @@ TEST_F(List, EveryColumnSortsBothWaysAndSizesByTheirNumbers) {
     EXPECT_EQ(w->ListView1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
+TEST_F(List, TextsSortLetterByLetterWhateverTheirAccents) {
+    // The pages hold their titles in Windows-1252; the list shows them in UTF-8.
+    const std::vector<std::pair<const char*, const char*>> pagesAndTitles = {
+        {"a.html", "Zebra"},       {"b.html", "\u00c4pfel"}, {"c.html", "Apfel"},
+        {"d.html", "Birne"},       {"e.html", "\u0152uvre"}, {"f.html", "Ofen"},
+        {"g.html", "\u00c9clair"}, {"h.html", "Eis"}};
+    for (const auto& [name, title] : pagesAndTitles)
+        writePage(name, title);
+    auto w = openOnPages();
+    w->setSort(0, 0);
+    // An accented letter sorts as its plain letter; of two titles alike but for the accent, the
+    // plain one comes first. The same under any locale.
+    const std::vector<std::string> ascending = {"Apfel", "\u00c4pfel", "Birne", "\u00c9clair",
+                                                "Eis",   "\u0152uvre", "Ofen",  "Zebra"};
+    EXPECT_EQ(column(*w, 0), ascending);
+    w->setSort(0, 1);
+    EXPECT_EQ(column(*w, 0), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+}
+
 TEST_F(List, AHeaderClickSortsAnEmptyListToo) {
     auto w = openMain();
     w->ListView1_ColumnClick(1);

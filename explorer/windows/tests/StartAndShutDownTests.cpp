@@ -44,6 +44,7 @@ TEST_F(StartAndShutDown, CommandLineDirectoryIsAddedAndScannedOnlyWithoutRemembe
     std::filesystem::create_directories(other);
     writePage("Image2.html", "Two", 0, 0, other);
     const std::string otherWithoutSlash = other.substr(0, other.size() - 1);
+    const std::string otherResolved = std::filesystem::canonical(other).string() + "/";
 
     struct Case {
         const char* what;
@@ -58,7 +59,12 @@ TEST_F(StartAndShutDown, CommandLineDirectoryIsAddedAndScannedOnlyWithoutRemembe
         {"remembered wins", pages, other, {pages}, {"One"}},
         {"missing directory ignored", "", root.path() + "/nowhere", {frmMain::kPlaceholder}, {}},
         {"no argument", pages, "", {pages}, {"One"}},
+        // Kept as the directory it names from the folder the explorer started in.
+        {"relative directory", "", "Other", {otherResolved}, {"Two"}},
+        {"relative directory through dots", "", "./Other/../Other", {otherResolved}, {"Two"}},
     };
+    const std::filesystem::path startedIn = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
     for (const Case& c : cases) {
         settings.remove("Tessaryn32\\Explorer", "MRU");
         if (!c.remembered.empty())
@@ -71,6 +77,7 @@ TEST_F(StartAndShutDown, CommandLineDirectoryIsAddedAndScannedOnlyWithoutRemembe
         EXPECT_EQ(column(*w, 0), c.titles) << c.what;
         EXPECT_EQ(w->NoListYet, c.titles.empty()) << c.what;
     }
+    std::filesystem::current_path(startedIn);
 }
 
 TEST_F(StartAndShutDown, ShutDownStoresTheSettingsTable) {

@@ -18,9 +18,12 @@ std::vector<std::string> readRememberedDirs(const std::string& stored);
 std::string storedRememberedDirs(const std::vector<std::string>& entries);
 
 // Adds `dir` as the most recent entry and returns the index of the entry that becomes current.
-// The placeholder gives its place; a directory already listed (compared in lower case) is not
-// added again and its entry becomes current; otherwise the new entry comes first, before the 20
-// most recent earlier ones.
-std::size_t addRememberedDir(std::vector<std::string>& entries, const std::string& dir);
+// The placeholder gives its place; a directory already listed (the same text, or one differing
+// only in letter case that names the same directory) is not added again and its entry becomes
+// current; otherwise the new entry comes first, before the 20 most recent earlier ones. Where
+// letter case counts, "Mosaics/" and "mosaics/" are two directories and both are kept. An entry
+// equal to `keep` (the directory the list shows) stays, the oldest other one giving way for it.
+std::size_t addRememberedDir(std::vector<std::string>& entries, const std::string& dir,
+                             const std::string& keep = {});
 
 }  // namespace tess::explorer

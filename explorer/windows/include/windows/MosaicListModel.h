@@ -13,7 +13,7 @@ namespace tess::explorer {
 // The rows of the mosaic list for the list view: six columns as created ("Mosaic Title",
 // "File Name", "File Size", "Font Size", "Background Color", "Created On"), the row's mark in the
 // first. Sorting is stable; sizes and dates sort by their numbers, the other columns by their text
-// without regard to letter case.
+// without regard to letter case or accents (SortText).
 class MosaicListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
