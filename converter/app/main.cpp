@@ -19,6 +19,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // A Wayland desktop finds the program's menu entry, and so its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessaryn"));
     // Taken first: from here on a log-out or Ctrl+C ends the program through its Exit.
     tess::qt::EndSignals ending;
     // Every window is laid out in pixels for one small font: message boxes, menus and tooltips

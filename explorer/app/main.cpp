@@ -12,6 +12,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // A Wayland desktop finds the program's menu entry, and so its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("wenderlock"));
     // Taken first: from here on a log-out or Ctrl+C ends the program through its Exit.
     tess::qt::EndSignals ending;
     // The windows are laid out in pixels; one style everywhere keeps every control in its place.
