@@ -838,7 +838,8 @@ TEST_F(MosaicRunWindow, SpeedLogRecordsTheRunAndAFailedLogIsReported) {
 
 // The user's close and the desktop's end (a log-out, a signal) alike: the window waits for the
 // run's next row end, and the page it was writing is dropped. A page the user had at the path
-// keeps its bytes, and the name the window proposed is left free.
+// keeps its bytes, the name the window proposed is left free, and no part of a clipboard page
+// is handed over.
 TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsRowEndAndKeepsWhatStoodAtThePath) {
     const struct {
         const char* name;
@@ -852,9 +853,10 @@ TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsRowEndAndKeepsWhatStoodAtThe
              EXPECT_FALSE(m.close());
          }},
     };
+    enum class Target { Page, Proposal, Clipboard };
     for (const auto& e : ends) {
-        for (const bool proposed : {false, true}) {
-            SCOPED_TRACE(std::string(e.name) + (proposed ? ", the proposed name" : ", a page"));
+        for (const Target target : {Target::Page, Target::Proposal, Target::Clipboard}) {
+            SCOPED_TRACE(std::string(e.name) + ", target " + std::to_string(int(target)));
             programEnds = 0;
             QDir().mkpath(QString::fromStdString(inProgram("Mosaics")));
             w = openMain({"/speedlog"});
@@ -862,7 +864,9 @@ TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsRowEndAndKeepsWhatStoodAtThe
             const QDir mosaics(QString::fromStdString(inProgram("Mosaics")));
             ASSERT_EQ(QFileInfo(QString::fromStdString(proposal)).dir(), mosaics);
             const QStringList before = mosaics.entryList(QDir::Files | QDir::Hidden);
-            goldenOptions(proposed ? proposal : outPath());
+            goldenOptions(target == Target::Proposal ? proposal : outPath());
+            w->Check3->setChecked(target == Target::Clipboard);
+            clipboard.setText("what the user copied");
             std::ofstream(outPath(), std::ios::binary | std::ios::trunc) << "the user's page";
             usePicture(Picture(4, 5, 0xC8C8C8));
             w->show();
@@ -879,6 +883,8 @@ TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsRowEndAndKeepsWhatStoodAtThe
             EXPECT_TRUE(dialogs.msgBoxes().empty());
             EXPECT_EQ(page(), "the user's page");
             EXPECT_EQ(mosaics.entryList(QDir::Files | QDir::Hidden), before);
+            if (target == Target::Clipboard)
+                EXPECT_EQ(clipboard.text().find("<html>"), std::string::npos);
             EXPECT_TRUE(lastLine(readBytes(inProgram("tyspeed.log"))).ends_with(",Cancelled"));
             pump.setOnYield({});
         }
