@@ -837,9 +837,9 @@ TEST_F(MosaicRunWindow, SpeedLogRecordsTheRunAndAFailedLogIsReported) {
 }
 
 // The user's close and the desktop's end (a log-out, a signal) alike: the window waits for the
-// run's next row end, and the page it was writing is dropped. A page the user had at the path
-// keeps its bytes, the name the window proposed is left free, and no part of a clipboard page
-// is handed over.
+// run's next row end, and the page it was writing is dropped. A page the user had at the path,
+// or the one an earlier run wrote at the proposed name, keeps its bytes; a proposed name no page
+// had is left free; and no part of a clipboard page is handed over.
 TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsRowEndAndKeepsWhatStoodAtThePath) {
     const struct {
         const char* name;
@@ -853,9 +853,10 @@ TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsRowEndAndKeepsWhatStoodAtThe
              EXPECT_FALSE(m.close());
          }},
     };
-    enum class Target { Page, Proposal, Clipboard };
+    enum class Target { Page, Proposal, EarlierRun, Clipboard };
     for (const auto& e : ends) {
-        for (const Target target : {Target::Page, Target::Proposal, Target::Clipboard}) {
+        for (const Target target :
+             {Target::Page, Target::Proposal, Target::EarlierRun, Target::Clipboard}) {
             SCOPED_TRACE(std::string(e.name) + ", target " + std::to_string(int(target)));
             programEnds = 0;
             QDir().mkpath(QString::fromStdString(inProgram("Mosaics")));
@@ -863,8 +864,16 @@ TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsRowEndAndKeepsWhatStoodAtThe
             const std::string proposal = w->Text2->text().toStdString();
             const QDir mosaics(QString::fromStdString(inProgram("Mosaics")));
             ASSERT_EQ(QFileInfo(QString::fromStdString(proposal)).dir(), mosaics);
+            goldenOptions(target == Target::Page || target == Target::Clipboard ? outPath()
+                                                                                : proposal);
+            std::string earlier;
+            if (target == Target::EarlierRun) {
+                pump.setOnDoEvents({});
+                press();
+                earlier = readBytes(proposal);
+                ASSERT_TRUE(earlier.ends_with("</html>\r\n"));
+            }
             const QStringList before = mosaics.entryList(QDir::Files | QDir::Hidden);
-            goldenOptions(target == Target::Proposal ? proposal : outPath());
             w->Check3->setChecked(target == Target::Clipboard);
             clipboard.setText("what the user copied");
             std::ofstream(outPath(), std::ios::binary | std::ios::trunc) << "the user's page";
@@ -883,6 +892,8 @@ TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsRowEndAndKeepsWhatStoodAtThe
             EXPECT_TRUE(dialogs.msgBoxes().empty());
             EXPECT_EQ(page(), "the user's page");
             EXPECT_EQ(mosaics.entryList(QDir::Files | QDir::Hidden), before);
+            if (target == Target::EarlierRun)
+                EXPECT_EQ(readBytes(proposal), earlier);
             if (target == Target::Clipboard)
                 EXPECT_EQ(clipboard.text().find("<html>"), std::string::npos);
             EXPECT_TRUE(lastLine(readBytes(inProgram("tyspeed.log"))).ends_with(",Cancelled"));
