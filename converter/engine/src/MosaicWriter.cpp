@@ -188,6 +188,21 @@ Result<RunResult> MosaicWriter::finish(bool cancelled, const SpeedLog* speedLog)
         result.clipboardPage = std::move(page);
     }
 
+    logRun(result, speedLog);
+    return result;
+}
+
+Result<RunResult> MosaicWriter::abandon(const SpeedLog* speedLog) {
+    file_.discard();
+    text_.clear();
+    RunResult result;
+    result.status = RunStatus::Abandoned;
+    result.cellsWritten = written_;
+    logRun(result, speedLog);
+    return result;
+}
+
+void MosaicWriter::logRun(RunResult& result, const SpeedLog* speedLog) {
     const DateTime end = clock_.now();
     log_.endTime = rt::formatTime12(end);
     log_.endDate = rt::formatDateMDY(end);
@@ -197,14 +212,13 @@ Result<RunResult> MosaicWriter::finish(bool cancelled, const SpeedLog* speedLog)
     log_.height = picture_.height();
     log_.mode = std::string(options_.modeText());
     log_.priority = std::string(options_.priorityText());
-    log_.status = cancelled ? "Cancelled" : "Complete";
+    log_.status = result.status == RunStatus::Complete ? "Complete" : "Cancelled";
     result.log = log_;
     if (speedLog != nullptr) {
         if (Status logged = speedLog->WriteSpeedFile(log_.line()); !logged) {
             result.speedLogError = logged.error();
         }
     }
-    return result;
 }
 
 }  // namespace tess

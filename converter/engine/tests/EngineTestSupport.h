@@ -81,7 +81,8 @@ class RecordingSink final : public PageSink {
     std::vector<std::string> pieces;
 };
 
-// Hooks that count and can ask for the cancel once a number of rows has ended.
+// Hooks that count and can ask for the cancel, or for the end without a page, once a number of
+// rows has ended.
 class TestHooks final : public RunHooks {
   public:
     void afterCell(std::int32_t cells) override {
@@ -96,11 +97,15 @@ class TestHooks final : public RunHooks {
         }
     }
     bool cancelRequested() override { return cancelAfterRows > 0 && rowCalls >= cancelAfterRows; }
+    bool abandonRequested() override {
+        return abandonAfterRows > 0 && rowCalls >= abandonAfterRows;
+    }
 
     int cellCalls = 0;
     int rowCalls = 0;
     std::int32_t lastCells = 0;
     int cancelAfterRows = 0;
+    int abandonAfterRows = 0;
     std::function<void(int)> onRow;
 };
 

@@ -178,6 +178,39 @@ TEST(MosaicRunTest, CancelEndsTheRunAtTheRowEnd) {
               "<font color=\"#FFFFFF\">########\r\n");
 }
 
+// The program closing during a run: the page is dropped, whatever the cancel asks, and the file
+// at the path, or its absence, stays as it was.
+TEST(MosaicRunTest, AnAbandonedRunLeavesThePathAsItWasAndLogsTheRunAsCancelled) {
+    for (const bool pageThere : {true, false}) {
+        SCOPED_TRACE(pageThere ? "a page there" : "nothing there");
+        enginetest::TempFolder folder;
+        const std::string path = folder.file("page.html");
+        if (pageThere) {
+            std::ofstream(path, std::ios::binary) << "the user's page";
+        }
+        const SpeedLog log(folder.path(), true);
+        RunFixture fixture;
+        fixture.hooks.abandonAfterRows = 2;
+        fixture.hooks.cancelAfterRows = 2;
+        Result<RunResult> result =
+            fixture.run(Picture(3, 5, 0x808080), smartOptions(), MosaicTarget::file(path), &log);
+        ASSERT_TRUE(result.ok()) << result.error().reason;
+        EXPECT_EQ(result->status, RunStatus::Abandoned);
+        EXPECT_EQ(result->cellsWritten, 6);
+        EXPECT_EQ(fixture.hooks.rowCalls, 2);
+        EXPECT_EQ(result->log.status, "Cancelled");
+        EXPECT_EQ(std::filesystem::exists(path), pageThere);
+        if (pageThere) {
+            EXPECT_EQ(enginetest::readAll(path), "the user's page");
+        }
+        const std::vector<std::string> left =
+            pageThere ? std::vector<std::string>{"page.html", "tyspeed.log"}
+                      : std::vector<std::string>{"tyspeed.log"};
+        EXPECT_EQ(folder.names(), left);
+        EXPECT_TRUE(enginetest::readAll(log.path()).ends_with(",Cancelled\r\n"));
+    }
+}
+
 TEST(MosaicRunTest, CellHookFollowsEveryCellAtNormalPriorityOnly) {
     for (RunPriority priority : {RunPriority::Normal, RunPriority::High}) {
         RunFixture fixture;

@@ -122,6 +122,7 @@ void frmCSS::showSize() {
 }
 
 void frmCSS::Form_Load() {
+    openedUnit_ = state_.CSSUnit;
     ApplyTooltipSetting(*this, settings_);
     Text1->setText(QString::number(state_.CSSSize) + qt::toQ(state_.CSSUnit));
     setSpinValue(state_.CSSSize);
@@ -177,6 +178,13 @@ void frmCSS::Command1_Click() {
 
 void frmCSS::Command2_Click() {
     reject();
+}
+
+void frmCSS::reject() {
+    // The unit belongs with the size and the list entry that show it: a page written after a
+    // cancel must not carry a unit the user turned down.
+    state_.CSSUnit = openedUnit_;
+    QDialog::reject();
 }
 
 bool frmCSS::eventFilter(QObject* watched, QEvent* event) {

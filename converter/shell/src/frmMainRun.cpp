@@ -232,7 +232,7 @@ void frmMain::runMosaicFromControls() {
             }
             services_.pump.doEvents();
         },
-        [this] { return Command2->text() == kStopCaption; });
+        [this] { return Command2->text() == kStopCaption; }, [this] { return closeAfterRun_; });
     Result<RunResult> result = [&]() -> Result<RunResult> {
         try {
             return runMosaic(picture, options, target, runServices, hooks);
@@ -251,7 +251,7 @@ void frmMain::runMosaicFromControls() {
     if (!options.toClipboard()) {
         if (writtenTo != options.OutputPath)
             Text2->setText(toQ(writtenTo));
-        outputProposal_.ran(writtenTo, result.ok());
+        outputProposal_.ran(writtenTo, result && result->status != RunStatus::Abandoned);
     }
 
     if (!result) {
@@ -266,7 +266,7 @@ void frmMain::runMosaicFromControls() {
         return;
     }
 
-    if (result->status == RunStatus::Cancelled) {
+    if (result->status != RunStatus::Complete) {
         unsetCursor();
         Command2->setText(toQ(kIdleCaption));
         Command2->setEnabled(true);
@@ -274,7 +274,7 @@ void frmMain::runMosaicFromControls() {
         Label6->setText("Incomplete");
         picStatus->box().cls();
         picStatus->update();
-        if (options.toClipboard())
+        if (options.toClipboard() && result->status == RunStatus::Cancelled)
             showMessage(services_.dialogs, clipboardRunMessage(RunStatus::Cancelled));
         CopyToCBUI();
     } else {
@@ -349,7 +349,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
     }
     if (!mosaicIdle()) {
         // The run is inside one of its turns of the event loop: it is asked to stop and the
-        // window closes once it has ended, so nothing is torn down under it.
+        // window closes once it has ended, so nothing is torn down under it. Its unfinished page
+        // is dropped: a log-out must not leave a cut page in place of the one the user had.
         if (Command2->text() == kCancelCaption)
             Command2_Click();
         closeAfterRun_ = true;

@@ -836,35 +836,69 @@ TEST_F(MosaicRunWindow, SpeedLogRecordsTheRunAndAFailedLogIsReported) {
     EXPECT_EQ(w->Label6->text(), "Completed!");
 }
 
-// The user's close and the desktop's end (a log-out, a signal) alike.
-TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsCancelledEnd) {
+// The user's close and the desktop's end (a log-out, a signal) alike: the window waits for the
+// run's next row end, and the page it was writing is dropped. A page the user had at the path,
+// or the one an earlier run wrote at the proposed name, keeps its bytes; a proposed name no page
+// had is left free; and no part of a clipboard page is handed over.
+TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsRowEndAndKeepsWhatStoodAtThePath) {
     const struct {
         const char* name;
         std::function<void(frmMain&)> end;
     } ends[] = {
         {"close", [](frmMain& m) { EXPECT_FALSE(m.close()); }},
         {"end of session", [](frmMain& m) { m.endSession(); }},
+        {"close after a cancel",
+         [](frmMain& m) {
+             m.Command2->click();
+             EXPECT_FALSE(m.close());
+         }},
     };
+    enum class Target { Page, Proposal, EarlierRun, Clipboard };
     for (const auto& e : ends) {
-        SCOPED_TRACE(e.name);
-        programEnds = 0;
-        w = openMain();
-        goldenOptions(outPath());
-        usePicture(Picture(4, 5, 0xC8C8C8));
-        w->show();
-        onRowEnd(2, [&] {
-            e.end(*w);
-            EXPECT_EQ(w->Command2->text(), "Stop!");
-            EXPECT_TRUE(w->isVisible());
-        });
-        pump.setOnYield([&] { EXPECT_EQ(programEnds, 0); });
-        press();
+        for (const Target target :
+             {Target::Page, Target::Proposal, Target::EarlierRun, Target::Clipboard}) {
+            SCOPED_TRACE(std::string(e.name) + ", target " + std::to_string(int(target)));
+            programEnds = 0;
+            QDir().mkpath(QString::fromStdString(inProgram("Mosaics")));
+            w = openMain({"/speedlog"});
+            const std::string proposal = w->Text2->text().toStdString();
+            const QDir mosaics(QString::fromStdString(inProgram("Mosaics")));
+            ASSERT_EQ(QFileInfo(QString::fromStdString(proposal)).dir(), mosaics);
+            goldenOptions(target == Target::Page || target == Target::Clipboard ? outPath()
+                                                                                : proposal);
+            std::string earlier;
+            if (target == Target::EarlierRun) {
+                pump.setOnDoEvents({});
+                press();
+                earlier = readBytes(proposal);
+                ASSERT_TRUE(earlier.ends_with("</html>\r\n"));
+            }
+            const QStringList before = mosaics.entryList(QDir::Files | QDir::Hidden);
+            w->Check3->setChecked(target == Target::Clipboard);
+            clipboard.setText("what the user copied");
+            std::ofstream(outPath(), std::ios::binary | std::ios::trunc) << "the user's page";
+            usePicture(Picture(4, 5, 0xC8C8C8));
+            w->show();
+            onRowEnd(2, [&] {
+                e.end(*w);
+                EXPECT_EQ(w->Command2->text(), "Stop!");
+                EXPECT_TRUE(w->isVisible());
+            });
+            pump.setOnYield([&] { EXPECT_EQ(programEnds, 0); });
+            press();
 
-        EXPECT_EQ(programEnds, 1);
-        EXPECT_FALSE(w->isVisible());
-        const std::string written = page();
-        EXPECT_EQ(countOf(written, "@@@@@@@@"), 2);
-        EXPECT_NE(written.find("FILE INCOMPLETE!"), std::string::npos);
+            EXPECT_EQ(programEnds, 1);
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_TRUE(dialogs.msgBoxes().empty());
+            EXPECT_EQ(page(), "the user's page");
+            EXPECT_EQ(mosaics.entryList(QDir::Files | QDir::Hidden), before);
+            if (target == Target::EarlierRun)
+                EXPECT_EQ(readBytes(proposal), earlier);
+            if (target == Target::Clipboard)
+                EXPECT_EQ(clipboard.text().find("<html>"), std::string::npos);
+            EXPECT_TRUE(lastLine(readBytes(inProgram("tyspeed.log"))).ends_with(",Cancelled"));
+            pump.setOnYield({});
+        }
     }
 }
 

@@ -174,16 +174,37 @@ TEST_F(OptionControls, TheSizeTextPassesTheFocusToTheSpinBar) {
     }));
 }
 
-TEST_F(OptionControls, CancelKeepsTheSizeButNotTheUnit) {
-    auto w = openMain();
-    ASSERT_TRUE(chooseFontSize(*w, 8, [](frmCSS& css) {
-        css.setSpinValue(25);
-        css.Option3->click();
-        css.Command2->click();
-    }));
-    EXPECT_EQ(state.CSSSize, 60);
-    EXPECT_EQ(state.CSSUnit, "pt");
-    EXPECT_EQ(w->Combo1->itemText(8), "CSS - Custom...");
+// The unit buttons write the unit at once; leaving without OK takes it back, so the page is not
+// written in a unit the list entry does not show.
+TEST_F(OptionControls, LeavingWithoutOkKeepsTheSizeAndTheUnit) {
+    const struct {
+        const char* name;
+        std::function<void(frmCSS&)> leave;
+    } leaves[] = {
+        {"Cancel", [](frmCSS& css) { css.Command2->click(); }},
+        {"Escape", [](frmCSS& css) { pressKey(&css, Qt::Key_Escape); }},
+        {"window frame", [](frmCSS& css) { css.close(); }},
+    };
+    for (const auto& leave : leaves) {
+        SCOPED_TRACE(leave.name);
+        auto w = openMain();
+        ASSERT_TRUE(chooseFontSize(*w, 8, [](frmCSS& css) {
+            css.setSpinValue(12);
+            css.Option2->click();
+            css.Command1->click();
+        }));
+        ASSERT_EQ(w->Combo1->itemText(8), "CSS - Custom... (12px)");
+        ASSERT_TRUE(chooseFontSize(*w, 8, [&](frmCSS& css) {
+            css.setSpinValue(25);
+            css.Option3->click();
+            EXPECT_EQ(css.Text1->text(), "25pt");
+            leave.leave(css);
+            EXPECT_FALSE(css.isVisible());
+        }));
+        EXPECT_EQ(state.CSSSize, 12);
+        EXPECT_EQ(state.CSSUnit, "px");
+        EXPECT_EQ(w->Combo1->itemText(8), "CSS - Custom... (12px)");
+    }
 }
 
 TEST_F(OptionControls, NoDialogForOtherEntriesOrWhileAProjectSelectsTheCustomEntry) {

@@ -26,6 +26,8 @@ class RunHooks {
     virtual void afterRow(std::int32_t cellsWritten) = 0;
     // Asked after every row, the last one included: true ends the run as cancelled.
     virtual bool cancelRequested() = 0;
+    // Asked before the cancel: true ends the run without its page (the program is closing).
+    virtual bool abandonRequested() { return false; }
 };
 
 // Hooks of a run nobody watches.
@@ -45,7 +47,8 @@ struct RunServices {
 };
 
 // One mosaic run: the head, every row of the picture with a row end after each, then the complete
-// trailer, or the cancelled one after the row at whose end the hooks asked for the cancel. A
+// trailer, or the cancelled one after the row at whose end the hooks asked for the cancel. A run
+// the hooks abandon at a row end delivers no page: the file at the path stays as it was. A
 // failure of the target (the file cannot be created or written) ends the run with an Error naming
 // the path and the reason; an existing page at that path is then left as it was. A clipboard page
 // that memory cannot hold ends it with errc::OutOfMemory.
@@ -68,6 +71,9 @@ Result<RunResult> runMosaic(const Picture& picture, const MosaicOptions& options
             return ended.error();
         }
         hooks.afterRow(writer.cellsWritten());
+        if (hooks.abandonRequested()) {
+            return writer.abandon(services.speedLog);
+        }
         if (hooks.cancelRequested()) {
             cancelled = true;
             break;

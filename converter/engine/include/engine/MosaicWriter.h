@@ -47,6 +47,9 @@ class MosaicWriter {
     // The trailer, then the file put in place or the clipboard text handed over, then the log
     // record, written to `speedLog` when one is given and on.
     Result<RunResult> finish(bool cancelled, const SpeedLog* speedLog);
+    // Ends the run without a page: the file being written is dropped and nothing goes to the
+    // clipboard; the log record says "Cancelled".
+    Result<RunResult> abandon(const SpeedLog* speedLog);
 
   private:
     static constexpr std::uint32_t kNoColour = 0xFFFFFFFFu;
@@ -65,6 +68,9 @@ class MosaicWriter {
     }();
 
     void put(std::string_view piece);
+    // Completes the log record, writes it to `speedLog` when one is given and on, and puts it into
+    // `result`.
+    void logRun(RunResult& result, const SpeedLog* speedLog);
     void flush(char* end);
     char* firstRun(char* out, std::uint32_t colour);
 

@@ -11,7 +11,9 @@
 
 namespace tess {
 
-enum class RunStatus { Complete, Cancelled };
+// Abandoned: the run was ended before its page was done and delivered nothing; a file at the
+// page's path keeps what it held.
+enum class RunStatus { Complete, Cancelled, Abandoned };
 
 // What a finished run reports back to the window.
 struct RunResult {

@@ -15,11 +15,12 @@ namespace tess {
 class MosaicRunHooks final : public RunHooks {
   public:
     MosaicRunHooks(EventPump& pump, std::int32_t& progressPos, std::function<void()> rowEnded,
-                   std::function<bool()> cancelTest)
+                   std::function<bool()> cancelTest, std::function<bool()> abandonTest)
         : pump_(pump),
           progressPos_(progressPos),
           rowEnded_(std::move(rowEnded)),
-          cancelTest_(std::move(cancelTest)) {}
+          cancelTest_(std::move(cancelTest)),
+          abandonTest_(std::move(abandonTest)) {}
 
     // The turn comes before the count, so what a paint sees during it is the cells before this one.
     void afterCell(std::int32_t cellsWritten) override {
@@ -31,12 +32,14 @@ class MosaicRunHooks final : public RunHooks {
         rowEnded_();
     }
     bool cancelRequested() override { return cancelTest_(); }
+    bool abandonRequested() override { return abandonTest_(); }
 
   private:
     EventPump& pump_;
     std::int32_t& progressPos_;
     std::function<void()> rowEnded_;
     std::function<bool()> cancelTest_;
+    std::function<bool()> abandonTest_;
 };
 
 }  // namespace tess

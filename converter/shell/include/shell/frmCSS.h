@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 #include "platform/SettingsStore.h"
 #include "platform/qt/PictureBoxWidget.h"
@@ -18,7 +19,7 @@ class frmMain;
 
 // The custom CSS font size dialog: a size from 0 to 100 on a spin bar and a unit. OK writes the
 // size into CSSSize and the last entry of the main window's font-size list; the unit buttons
-// write CSSUnit at once.
+// write CSSUnit at once, and a close without OK puts back the unit the dialog opened with.
 class frmCSS : public QDialog {
     Q_OBJECT
   public:
@@ -48,6 +49,9 @@ class frmCSS : public QDialog {
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
 
+    // Cancel, Escape, the window frame and the end of the session.
+    void reject() override;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -57,6 +61,7 @@ class frmCSS : public QDialog {
     frmMain& main_;
     ConverterState& state_;
     const SettingsStore& settings_;
+    std::string openedUnit_;
 };
 
 }  // namespace tess
