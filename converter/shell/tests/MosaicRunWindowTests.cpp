@@ -892,10 +892,12 @@ TEST_F(MosaicRunWindow, ClosingDuringARunWaitsForItsRowEndAndKeepsWhatStoodAtThe
             EXPECT_TRUE(dialogs.msgBoxes().empty());
             EXPECT_EQ(page(), "the user's page");
             EXPECT_EQ(mosaics.entryList(QDir::Files | QDir::Hidden), before);
-            if (target == Target::EarlierRun)
+            if (target == Target::EarlierRun) {
                 EXPECT_EQ(readBytes(proposal), earlier);
-            if (target == Target::Clipboard)
+            }
+            if (target == Target::Clipboard) {
                 EXPECT_EQ(clipboard.text().find("<html>"), std::string::npos);
+            }
             EXPECT_TRUE(lastLine(readBytes(inProgram("tyspeed.log"))).ends_with(",Cancelled"));
             pump.setOnYield({});
         }
