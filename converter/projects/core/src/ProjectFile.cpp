@@ -44,6 +44,14 @@ constexpr std::array<FieldSpec, 10> kLayoutB = {{
     {Field::PicLength, 8, "The picture's length"},
 }};
 
+// The settings block of layout B, every field with its line end.
+constexpr std::size_t kSettingsSizeB = [] {
+    std::size_t size = 0;
+    for (const FieldSpec& place : kLayoutB)
+        size += place.width + kCrLf.size();
+    return size;
+}();
+
 Error fault(std::string reason) {
     return {errc::Generic, std::move(reason)};
 }
@@ -255,7 +263,9 @@ Result<std::string> writeProjectBody(const MosaicOptions& options, std::string_v
         std::to_string(picture.size()),
     };
     std::string body;
-    body.reserve(840 + text.size() + picture.size());
+    // All of it: a body grown past its room is copied whole, the save needing its memory twice.
+    body.reserve(kSettingsSizeB + kCrLf.size() + text.size() + kTwoCrLf.size() + picture.size() +
+                 kCrLf.size());
     for (std::size_t i = 0; i < kLayoutB.size(); ++i) {
         if (Status put = putField(body, kLayoutB[i], values[i]); !put)
             return put.error();

@@ -177,6 +177,21 @@ TEST(ProjectWriter, FieldsThatDoNotFitRefuseTheSave) {
               "The picture file is larger than 99,999,999 bytes.");
 }
 
+// The body is made in one block of its own size: beside the picture it holds, a save needs the
+// memory of one more copy, not two.
+TEST(ProjectWriter, TheBodyTakesTheMemoryOfOneCopyOfItsContent) {
+    const std::string picture(std::size_t{40} << 20, 'x');
+    Result<std::string> body = Error{errc::Generic, "not run"};
+    {
+        testing::AddressSpaceLimit limit(std::size_t{60} << 20);
+        if (!limit.active())
+            GTEST_SKIP() << "the address space cannot be limited here";
+        body = writeProjectBody(someOptions(), picture);
+    }
+    ASSERT_TRUE(body.ok()) << body.error().reason;
+    EXPECT_EQ(body->substr(body->size() - 4), "xx\r\n");
+}
+
 // The writer is called with the window's work in hand: without the memory for the file it says
 // so, whichever step found none.
 TEST(ProjectWriter, WithoutTheMemoryForTheFileTheSaveIsRefusedWithItsReason) {
