@@ -21,6 +21,7 @@
 #include "platform/PathWalk.h"
 #include "platform/qt/QtPicture.h"
 #include "platform/testing/AddressSpaceLimit.h"
+#include "platform/testing/FreshRun.h"
 #include "platform/testing/GifFixture.h"
 #include "projects/FileEncoder.h"
 #include "projects/ProjectFile.h"
@@ -422,16 +423,34 @@ TEST_F(ProjectWindow, ASaveBeyondTheMemoryIsRefusedAndKeepsTheOldProject) {
     const std::string project = files + "/keep.tpw";
     const std::string before = keptProject(*w);
     w->Text3->setUtf8Text(std::string(std::size_t{32} << 20, 'x'));
+    struct Case {
+        const char* where;
+        std::size_t headroom;
+    };
+    const Case cases[] = {
+        {"the window's copy of the text", std::size_t{24} << 20},
+        {"the writer's copies of it", std::size_t{80} << 20},
+    };
     dialogs.clearRecord();
-    {
-        testing::AddressSpaceLimit limit(std::size_t{80} << 20);
-        if (!limit.active())
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        // The limit is a headroom above what the process has mapped: only in a run of this test
+        // alone does that headroom stand for the same memory.
+        const bool ran = testing::inFreshRun([&] {
+            {
+                testing::AddressSpaceLimit limit(c.headroom);
+                if (!limit.active())
+                    GTEST_SKIP();
+                save(*w, project);
+            }
+            expectRefusedSave(*w, project, before,
+                              "There is not enough memory to make the project.");
+            EXPECT_EQ(w->Text3->utf8Text().size(), std::size_t{32} << 20);
+            expectUnlocked(*w, "after the refusal");
+        });
+        if (!ran)
             GTEST_SKIP() << "the address space cannot be limited here";
-        save(*w, project);
     }
-    expectRefusedSave(*w, project, before, "There is not enough memory to make the project.");
-    EXPECT_EQ(w->Text3->utf8Text().size(), std::size_t{32} << 20);
-    expectUnlocked(*w, "after the refusal");
 }
 
 // The window manager offers the close box of the disabled main window while a project is saved

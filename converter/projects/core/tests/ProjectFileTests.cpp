@@ -195,17 +195,32 @@ TEST(ProjectWriter, TheBodyTakesTheMemoryOfOneCopyOfItsContent) {
 // The writer is called with the window's work in hand: without the memory for the file it says
 // so, whichever step found none.
 TEST(ProjectWriter, WithoutTheMemoryForTheFileTheSaveIsRefusedWithItsReason) {
-    const std::string picture(std::size_t{40} << 20, 'x');
-    Result<std::string> file = Error{errc::Generic, "not run"};
-    {
-        testing::AddressSpaceLimit limit(std::size_t{60} << 20);
-        if (!limit.active())
-            GTEST_SKIP() << "the address space cannot be limited here";
-        file = writeProjectFile(someOptions(), picture);
+    struct Case {
+        const char* step;
+        std::size_t textBytes;
+        std::size_t pictureBytes;
+    };
+    const Case cases[] = {
+        // The text's Windows-1252 copy and the body that holds it again.
+        {"the body", std::size_t{40} << 20, 0},
+        // The body fits; the encoded file beside it does not.
+        {"the encoding", 0, std::size_t{40} << 20},
+    };
+    for (const Case& c : cases) {
+        MosaicOptions options = someOptions();
+        options.CustomText.assign(c.textBytes, 'x');
+        const std::string picture(c.pictureBytes, 'x');
+        Result<std::string> file = Error{errc::Generic, "not run"};
+        {
+            testing::AddressSpaceLimit limit(std::size_t{60} << 20);
+            if (!limit.active())
+                GTEST_SKIP() << "the address space cannot be limited here";
+            file = writeProjectFile(options, picture);
+        }
+        ASSERT_FALSE(file.ok()) << c.step;
+        EXPECT_EQ(file.error().code, errc::OutOfMemory) << c.step;
+        EXPECT_EQ(file.error().reason, "There is not enough memory to make the project.") << c.step;
     }
-    ASSERT_FALSE(file.ok());
-    EXPECT_EQ(file.error().code, errc::OutOfMemory);
-    EXPECT_EQ(file.error().reason, "There is not enough memory to make the project.");
 }
 
 TEST(ProjectWriter, AnOutputPathOver256CharactersIsReplacedByAMadeUpName) {
