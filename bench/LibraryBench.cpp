@@ -6,8 +6,8 @@
 // "Library/OpenDecodingEvery/<kind>/<records>" decodes every record with the loader at the
 // unpacking, as the browser did before, the baseline. "Library/OpenBomb/<MiB>" opens a library
 // of one small picture beside a record of that many MiB of zeros, which the encoder's level packs
-// into a few MB (2.3 MB for 512 MiB): what a small hostile file costs. peak_heap_MB is the most the heap held above what it held
-// before.
+// into a few MB (2.3 MB for 512 MiB): what a small hostile file costs. peak_heap_MB is the most the
+// heap held above what it held before.
 
 #include <benchmark/benchmark.h>
 
