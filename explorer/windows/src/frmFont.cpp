@@ -91,7 +91,12 @@ frmFont::frmFont(QWidget* owner, ExplorerState& state, const std::string& fileNa
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1b, &QPushButton::clicked, this, [this] { Command1b_Click(); });
-    connect(Command2b, &QPushButton::clicked, this, [this] { Command2b_Click(); });
+    connect(Command2b, &QPushButton::clicked, this, [this] {
+        // OK builds the custom size from CSSUnit: a unit clicked in the pane and then turned down
+        // with it must not reach the row, whose list entry still shows the unit before.
+        state_.CSSUnit = paneUnit_;
+        Command2b_Click();
+    });
     connect(Option1b, &QRadioButton::clicked, this, [this] { Option1b_Click(); });
     connect(Option2b, &QRadioButton::clicked, this, [this] { Option2b_Click(); });
     connect(Option3b, &QRadioButton::clicked, this, [this] { Option3b_Click(); });
@@ -131,6 +136,7 @@ void frmFont::Form_Load() {
 void frmFont::Combo1_Click() {
     if (Combo1->currentIndex() != 8 || !Picture2->isHidden())
         return;
+    paneUnit_ = state_.CSSUnit;
     Picture1->hide();
     Picture1->setEnabled(false);
     Text1b->setText(QString::number(state_.CSSSize) + toQ(state_.CSSUnit));

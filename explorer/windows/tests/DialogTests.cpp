@@ -138,7 +138,8 @@ TEST_F(FontDialog, TheCustomPaneSetsSizeAndUnit) {
     const Case cases[] = {
         {"75px applied", 75, &frmFont::Option2b, true, "CSS - Custom... (75px)", "CSS - 75px"},
         {"cancelled untouched", -1, nullptr, false, "CSS - Custom...", "CSS - 60%"},
-        {"unit kept after cancel", -1, &frmFont::Option3b, false, "CSS - Custom...", "CSS - 60pt"},
+        {"unit turned down with the cancel", -1, &frmFont::Option3b, false, "CSS - Custom...",
+         "CSS - 60%"},
         {"lower end", 0, nullptr, true, "CSS - Custom... (0%)", "CSS - 0%"},
         {"upper end", 100, nullptr, true, "CSS - Custom... (100%)", "CSS - 100%"},
     };
@@ -166,6 +167,24 @@ TEST_F(FontDialog, TheCustomPaneSetsSizeAndUnit) {
         d.Command1->click();
         EXPECT_EQ(d.rowText().value_or(""), c.row) << c.what;
     }
+}
+
+// The pane's Cancel puts back the unit of its own opening, the one the applied entry shows, not
+// the dialog's first "%".
+TEST_F(FontDialog, ThePanesCancelKeepsTheUnitOfTheAppliedEntry) {
+    frmFont d(nullptr, state, "a.html", "-1");
+    choose(d, 8);
+    d.setSpinValue(12);
+    d.Option2b->click();
+    d.Command1b->click();
+    choose(d, 8);
+    EXPECT_FALSE(d.Picture2->isHidden());
+    d.Option3b->click();
+    EXPECT_EQ(d.Text1b->text(), "12pt");
+    d.Command2b->click();
+    EXPECT_EQ(d.Combo1->itemText(8), "CSS - Custom... (12px)");
+    d.Command1->click();
+    EXPECT_EQ(d.rowText().value_or(""), "CSS - 12px");
 }
 
 TEST_F(FontDialog, TheSpinShowsItsValueWithTheUnit) {

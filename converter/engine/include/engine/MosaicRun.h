@@ -14,7 +14,7 @@
 
 namespace tess {
 
-// What a window hooks into a run. Pass a final class (or any type with these three members) to
+// What a window hooks into a run. Pass a final class (or any type with these four members) to
 // runMosaic so that the calls inline; the cell hook runs once per pixel.
 class RunHooks {
   public:

@@ -23,7 +23,8 @@ namespace tess::explorer {
 // The font-size dialog: nine sizes in a list, the last of which opens a second pane for a custom
 // CSS size (0 to 100 and a unit). OK ends the dialog with the row text of the chosen size
 // ("-1", "CSS - 40%", "CSS - 12px"); the main window writes it into the row. Each opening starts
-// at "-1" with the custom size 60 and "%".
+// at "-1" with the custom size 60 and "%". The pane's unit buttons set the unit at once; its
+// Cancel puts back the unit it opened with.
 class frmFont : public QDialog {
     Q_OBJECT
   public:
@@ -89,6 +90,8 @@ class frmFont : public QDialog {
     std::string fontSize_;
     bool okPressed_ = false;
     std::optional<std::string> rowText_;
+    // CSSUnit as the custom pane last opened with it; the pane's Cancel puts it back.
+    std::string paneUnit_;
 };
 
 }  // namespace tess::explorer
