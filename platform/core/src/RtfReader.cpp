@@ -139,6 +139,7 @@ class Reader {
                     pendingSkip_ = 0;
                     groups_.push_back(groups_.back());
                     groupStart_ = pos_;
+                    groupFirstNonBlank_ = std::string::npos;
                     break;
                 case '}':
                     pendingSkip_ = 0;
@@ -272,12 +273,16 @@ class Reader {
         }
     }
 
-    bool opensGroup(std::size_t backslash) const {
+    bool opensGroup(std::size_t backslash) {
         if (groupStart_ == std::string::npos || backslash < groupStart_) {
             return false;
         }
-        const std::string_view between = in_.substr(groupStart_, backslash - groupStart_);
-        return between.find_first_not_of(" \r\n") == std::string_view::npos;
+        // Found once for each group: looking back to the brace at every symbol took time with
+        // the square of the group's length (blanks, then many symbols).
+        if (groupFirstNonBlank_ == std::string::npos) {
+            groupFirstNonBlank_ = in_.find_first_not_of(" \r\n", groupStart_);
+        }
+        return groupFirstNonBlank_ == backslash;
     }
 
     void hexCharacter() {
@@ -396,7 +401,8 @@ class Reader {
     int pendingSkip_ = 0;
     char32_t highSurrogate_ = 0;
     std::size_t finalBreakEnd_ = std::string::npos;
-    std::size_t groupStart_ = std::string::npos;  // position just after the last "{"
+    std::size_t groupStart_ = std::string::npos;          // position just after the last "{"
+    std::size_t groupFirstNonBlank_ = std::string::npos;  // after groupStart_, once looked for
 };
 
 }  // namespace

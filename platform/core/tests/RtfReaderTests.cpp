@@ -115,6 +115,19 @@ TEST(RtfReader, MalformedInputNeverFails) {
     EXPECT_EQ(rtfToPlainText(deep), "x");
 }
 
+TEST(RtfReader, AGroupOfBlanksAndManySymbolsEnds) {
+    // Read in linear time this takes milliseconds; a reader that looks back over the blanks at
+    // every "\*" takes far longer than any test run.
+    std::string rtf = "{\\rtf1 {" + std::string(2'000'000, ' ');
+    for (int i = 0; i < 1'000'000; ++i) {
+        rtf += "\\*";
+    }
+    rtf += "hidden}}";
+    const Result<std::string> text = rtfDocumentToPlainText(rtf);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(*text, std::string(2'000'000, ' '));
+}
+
 TEST(RtfReader, FilesMustBeRichTextDocuments) {
     const auto ok = rtfDocumentToPlainText("\r\n  {\\rtf1 Hi\\par}");
     ASSERT_TRUE(ok.ok());
