@@ -248,28 +248,48 @@ TEST_F(IniSettingsStoreTest, AReadOnlyFileSystemFailsTheUpdateThatWouldChangeAVa
                         "/Tessaryn32.ini\": " + std::generic_category().message(EROFS) + "\n3");
 }
 
-TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenFailsTheUpdateWithTheSystemsReason) {
-    store_.save("Tessaryn32", "Settings", "Mode", "3");
+TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenOrReadIsKeptAndTheUpdateSaysWhy) {
+    // A file that may not be read would otherwise be written over by one holding only the new
+    // value: every other setting would be lost.
+    struct Case {
+        mode_t mode;
+        std::string why;
+    };
     const std::string file = path("Tessaryn32.ini").toStdString();
-    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    // Root may write any file: there the update runs as a user who owns the folder and the file.
+    const Case cases[] = {
+        {0444, std::generic_category().message(EACCES)},
+        {0200, "it cannot be read: " + std::generic_category().message(EACCES)},
+    };
+    // Root may read and write any file: there the store runs as a user who owns the folder and
+    // the file.
     constexpr uid_t kOwner = 65534;
-    if (::geteuid() == 0) {
-        for (const QString& name :
-             QDir(root_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            ASSERT_EQ(::lchown(path(name).toLocal8Bit().constData(), kOwner, kOwner), 0);
+    for (const Case& c : cases) {
+        QFile::remove(path("Tessaryn32.ini"));
+        IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
+        IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "LastFile1", "/a.tpw");
+        const QByteArray before = fileBytes("Tessaryn32.ini");
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (::geteuid() == 0) {
+            for (const QString& name :
+                 QDir(root_.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                ASSERT_EQ(::lchown(path(name).toLocal8Bit().constData(), kOwner, kOwner), 0);
+            }
+            ASSERT_EQ(::chown(root_.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
         }
-        ASSERT_EQ(::chown(root_.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
+        const std::string told = testing::asUser(kOwner, [&] {
+            IniSettingsStore store(root_.path());
+            const Status written = store.update(
+                "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+            store.save("Tessaryn32", "Settings", "Splash", "0");
+            store.remove("Tessaryn32", "Settings", "Mode");
+            store.remove("Tessaryn32", "Settings");
+            return written.ok() ? std::string("written") : written.error().reason;
+        });
+        EXPECT_EQ(told, "Cannot write \"" + file + "\": " + c.why) << c.mode;
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        EXPECT_EQ(fileBytes("Tessaryn32.ini"), before) << c.mode;
     }
-    const std::string told = testing::asUser(kOwner, [&] {
-        const Status written =
-            IniSettingsStore(root_.path()).update("Tessaryn32", [](SettingsStore::Edit& now) {
-                now.save("Settings", "Mode", "4");
-            });
-        return written.ok() ? std::string("written") : written.error().reason;
-    });
-    EXPECT_EQ(told, "Cannot write \"" + file + "\": " + std::generic_category().message(EACCES));
-    EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "Mode"), "3");
 }
 
 TEST_F(IniSettingsStoreTest, RemovesKeysAndSections) {

@@ -26,7 +26,7 @@ namespace tess::qt {
 // inode, size or times differ), so what another instance or program wrote is seen. Every save()
 // and remove() goes to the file at once, written whole under the lock file Qt's settings use
 // ("<file>.lock"), over what is on disk at that moment; update() holds that lock from its read to
-// its write.
+// its write. A file that is there but cannot be read gives the fallbacks and is never written.
 class IniSettingsStore : public SettingsStore {
   public:
     explicit IniSettingsStore(QString rootFolder);
@@ -59,6 +59,9 @@ class IniSettingsStore : public SettingsStore {
     struct Cached {
         Stamp stamp;
         IniFile values;
+        // The error number of a read that failed, 0 when the file was read or is not there: a
+        // file whose values are unknown is never written over.
+        int unreadable = 0;
     };
 
     static Stamp stampOf(const QString& file);
