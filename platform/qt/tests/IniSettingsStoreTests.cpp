@@ -311,6 +311,7 @@ TEST_F(IniSettingsStoreTest, RemovesKeysAndSections) {
 TEST_F(IniSettingsStoreTest, HandWrittenFilesAreReadRaw) {
     writeFile("Tessaryn32.ini",
               "\xEF\xBB\xBF; written by hand\r\n"
+              "Loose=before every section\r\n"
               "[Settings]\r\n"
               "DirList=/home/u/one/,/home/u/two/\r\n"
               "  Spaced  =   value with blanks   \r\n"
@@ -323,7 +324,9 @@ TEST_F(IniSettingsStoreTest, HandWrittenFilesAreReadRaw) {
               "NoValueLine\r\n"
               "\r\n"
               "[ Explorer ]\r\n"
-              "SortKey=2\r\n");
+              "SortKey=2\r\n"
+              "[]\r\n"
+              "Nameless=under no name\r\n");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "DirList"), "/home/u/one/,/home/u/two/");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "Spaced"), "value with blanks");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "Quoted"), " padded ");
@@ -337,11 +340,20 @@ TEST_F(IniSettingsStoreTest, HandWrittenFilesAreReadRaw) {
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "NoValueLine", "x"), "x");
     EXPECT_EQ(store_.get("Tessaryn32", "Explorer", "SortKey"), "2");
 
-    // Rewriting the file for another key keeps the hand-written values as they were read.
+    // Keys outside a section are no section's values: "General" holds them, as Qt reads them.
+    EXPECT_EQ(store_.get("Tessaryn32", "Settings", "Loose", "x"), "x");
+    EXPECT_EQ(store_.get("Tessaryn32", "General", "Loose"), "before every section");
+    EXPECT_EQ(store_.get("Tessaryn32", "General", "Nameless"), "under no name");
+
+    // Rewriting the file for another key keeps the hand-written values as they were read, those
+    // outside a section too.
     store_.save("Tessaryn32", "Settings", "Mode", "4");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "DirList"), "/home/u/one/,/home/u/two/");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "Windows"), "C:\\Tools\\");
     EXPECT_EQ(store_.get("Tessaryn32", "Explorer", "SortKey"), "2");
+    const QSettings qt(path("Tessaryn32.ini"), QSettings::IniFormat);
+    EXPECT_EQ(qt.value("Loose").toString(), "before every section");
+    EXPECT_EQ(qt.value("Nameless").toString(), "under no name");
 }
 
 TEST_F(IniSettingsStoreTest, EachInstanceSeesWhatOthersWroteSinceItRead) {
