@@ -351,9 +351,9 @@ TEST_F(IniSettingsStoreTest, HandWrittenFilesAreReadRaw) {
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "DirList"), "/home/u/one/,/home/u/two/");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "Windows"), "C:\\Tools\\");
     EXPECT_EQ(store_.get("Tessaryn32", "Explorer", "SortKey"), "2");
-    const QSettings qt(path("Tessaryn32.ini"), QSettings::IniFormat);
-    EXPECT_EQ(qt.value("Loose").toString(), "before every section");
-    EXPECT_EQ(qt.value("Nameless").toString(), "under no name");
+    const QSettings qtOwn(path("Tessaryn32.ini"), QSettings::IniFormat);
+    EXPECT_EQ(qtOwn.value("Loose").toString(), "before every section");
+    EXPECT_EQ(qtOwn.value("Nameless").toString(), "under no name");
 }
 
 TEST_F(IniSettingsStoreTest, EachInstanceSeesWhatOthersWroteSinceItRead) {
