@@ -49,7 +49,19 @@ Error cannotWrite(const QString& file, int code, const std::string& why) {
     return Error{code, "Cannot write \"" + QFile::encodeName(file).toStdString() + "\": " + why};
 }
 
-// Why nothing can be written to `file` when the lock beside it cannot be made: a folder that may
+// How long a write waits for the lock beside the file. Each program holds it only while it reads
+// and writes the small file; one that is still taken after this stays taken (a lock file another
+// machine left), and the window must not wait on it for good.
+constexpr int kLockWaitMs = 5000;
+
+// Takes the lock beside `file`. In a folder that may not be written no lock can be made, and none
+// is waited for: a lock file left there could never be cleared away.
+bool takeLock(QLockFile& lock, const QString& file) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    return ::access(folder.constData(), W_OK) == 0 && lock.tryLock(kLockWaitMs);
+}
+
+// Why nothing can be written to `file` when the lock beside it cannot be taken: a folder that may
 // not be written (read-only, another user's, missing) is the usual reason.
 Error lockFailure(const QString& file, const QLockFile& lock) {
     const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
@@ -62,9 +74,12 @@ Error lockFailure(const QString& file, const QLockFile& lock) {
     if (err != 0) {
         return cannotWrite(file, AtomicFile::errorCode(err), std::generic_category().message(err));
     }
-    return cannotWrite(
-        file, errc::Generic,
-        "its lock file \"" + QFile::encodeName(file).toStdString() + ".lock\" cannot be made");
+    const std::string lockName = QFile::encodeName(file).toStdString() + ".lock";
+    if (lock.error() == QLockFile::LockFailedError) {
+        return cannotWrite(file, errc::Generic,
+                           "its lock file \"" + lockName + "\" stays taken by another program");
+    }
+    return cannotWrite(file, errc::Generic, "its lock file \"" + lockName + "\" cannot be made");
 }
 
 }  // namespace
@@ -199,7 +214,7 @@ void IniSettingsStore::remove(const std::string& app, const std::string& section
         return;
     }
     QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.lock()) {
+    if (!takeLock(lock, file)) {
         return;
     }
     current(file);
@@ -255,7 +270,7 @@ Status IniSettingsStore::update(const std::string& app, const std::function<void
     }
     QDir().mkpath(QFileInfo(file).absolutePath());
     QLockFile lock(file + QStringLiteral(".lock"));
-    const bool locked = lock.lock();
+    const bool locked = takeLock(lock, file);
     current(file);
     Cached& cached = files_[file];
     InFile edit(&cached.values);

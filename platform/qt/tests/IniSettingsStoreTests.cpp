@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -290,6 +291,41 @@ TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenOrReadIsKeptAndTheUpdateSay
         ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
         EXPECT_EQ(fileBytes("Tessaryn32.ini"), before) << c.mode;
     }
+}
+
+TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {
+    // A program that ended while it held the lock left the lock file; the folder was made
+    // read-only since, so the file can never be cleared away: a write that waited for it would
+    // hold the program up for good.
+    IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
+    const QByteArray before = fileBytes("Tessaryn32.ini");
+    writeFile("Tessaryn32.ini.lock", "left over");
+    const std::string lockFile = path("Tessaryn32.ini.lock").toStdString();
+    const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, lockFile.c_str(), longAgo, 0), 0);
+    constexpr uid_t kOwner = 65534;
+    if (::geteuid() == 0) {
+        for (const QString& name :
+             QDir(root_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            ASSERT_EQ(::lchown(path(name).toLocal8Bit().constData(), kOwner, kOwner), 0);
+        }
+        ASSERT_EQ(::chown(root_.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
+    }
+    ASSERT_EQ(::chmod(root_.path().toLocal8Bit().constData(), 0555), 0);
+    const std::string told = testing::asUser(kOwner, [&] {
+        // A write that waits for good ends the child, and the test with it.
+        ::alarm(60);
+        IniSettingsStore store(root_.path());
+        store.save("Tessaryn32", "Settings", "Splash", "0");
+        store.remove("Tessaryn32", "Settings", "Mode");
+        const Status written = store.update(
+            "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+        return written.ok() ? std::string("written") : written.error().reason;
+    });
+    ASSERT_EQ(::chmod(root_.path().toLocal8Bit().constData(), 0700), 0);
+    EXPECT_EQ(told, "Cannot write \"" + path("Tessaryn32.ini").toStdString() +
+                        "\": " + std::generic_category().message(EACCES));
+    EXPECT_EQ(fileBytes("Tessaryn32.ini"), before);
 }
 
 TEST_F(IniSettingsStoreTest, RemovesKeysAndSections) {

@@ -26,7 +26,9 @@ namespace tess::qt {
 // inode, size or times differ), so what another instance or program wrote is seen. Every save()
 // and remove() goes to the file at once, written whole under the lock file Qt's settings use
 // ("<file>.lock"), over what is on disk at that moment; update() holds that lock from its read to
-// its write. A file that is there but cannot be read gives the fallbacks and is never written.
+// its write. A lock still taken after a few seconds, or wanted in a folder that may not be written,
+// lets nothing be written. A file that is there but cannot be read gives the fallbacks and is never
+// written.
 class IniSettingsStore : public SettingsStore {
   public:
     explicit IniSettingsStore(QString rootFolder);
