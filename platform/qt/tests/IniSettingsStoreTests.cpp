@@ -328,6 +328,20 @@ TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {
     EXPECT_EQ(fileBytes("Tessaryn32.ini"), before);
 }
 
+TEST_F(IniSettingsStoreTest, ALockThatStaysTakenFailsTheWriteAfterAFewSeconds) {
+    IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
+    QLockFile held(path("Tessaryn32.ini.lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    const Status written = store_.update(
+        "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+    ASSERT_FALSE(written.ok());
+    const std::string file = path("Tessaryn32.ini").toStdString();
+    EXPECT_EQ(written.error().reason, "Cannot write \"" + file + "\": its lock file \"" + file +
+                                          ".lock\" stays taken by another program");
+    held.unlock();
+    EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "Mode"), "3");
+}
+
 TEST_F(IniSettingsStoreTest, RemovesKeysAndSections) {
     store_.save("Tessaryn32", "Settings", "LastFX", "Blur");
     store_.save("Tessaryn32", "Settings", "Mode", "3");
