@@ -49,16 +49,11 @@ Error cannotWrite(const QString& file, int code, const std::string& why) {
     return Error{code, "Cannot write \"" + QFile::encodeName(file).toStdString() + "\": " + why};
 }
 
-// How long a write waits for the lock beside the file. Each program holds it only while it reads
-// and writes the small file; one that is still taken after this stays taken (a lock file another
-// machine left), and the window must not wait on it for good.
-constexpr int kLockWaitMs = 5000;
-
-// Takes the lock beside `file`. In a folder that may not be written no lock can be made, and none
-// is waited for: a lock file left there could never be cleared away.
-bool takeLock(QLockFile& lock, const QString& file) {
+// Takes the lock beside `file`, waiting at most `wait`. In a folder that may not be written no
+// lock can be made, and none is waited for: a lock file left there could never be cleared away.
+bool takeLock(QLockFile& lock, const QString& file, std::chrono::milliseconds wait) {
     const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
-    return ::access(folder.constData(), W_OK) == 0 && lock.tryLock(kLockWaitMs);
+    return ::access(folder.constData(), W_OK) == 0 && lock.tryLock(wait);
 }
 
 // Why nothing can be written to `file` when the lock beside it cannot be taken: a folder that may
@@ -172,7 +167,8 @@ Status IniSettingsStore::write(const QString& file) {
     return {};
 }
 
-IniSettingsStore::IniSettingsStore(QString rootFolder) : root_(std::move(rootFolder)) {
+IniSettingsStore::IniSettingsStore(QString rootFolder, std::chrono::milliseconds lockWait)
+    : root_(std::move(rootFolder)), lockWait_(lockWait) {
     while (root_.size() > 1 && root_.endsWith(u'/')) {
         root_.chop(1);
     }
@@ -214,7 +210,7 @@ void IniSettingsStore::remove(const std::string& app, const std::string& section
         return;
     }
     QLockFile lock(file + QStringLiteral(".lock"));
-    if (!takeLock(lock, file)) {
+    if (!takeLock(lock, file, lockWait_)) {
         return;
     }
     current(file);
@@ -270,7 +266,7 @@ Status IniSettingsStore::update(const std::string& app, const std::function<void
     }
     QDir().mkpath(QFileInfo(file).absolutePath());
     QLockFile lock(file + QStringLiteral(".lock"));
-    const bool locked = takeLock(lock, file);
+    const bool locked = takeLock(lock, file, lockWait_);
     current(file);
     Cached& cached = files_[file];
     InFile edit(&cached.values);

@@ -328,11 +328,13 @@ TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {
     EXPECT_EQ(fileBytes("Tessaryn32.ini"), before);
 }
 
-TEST_F(IniSettingsStoreTest, ALockThatStaysTakenFailsTheWriteAfterAFewSeconds) {
+TEST_F(IniSettingsStoreTest, ALockThatStaysTakenFailsTheWriteAfterItsWait) {
     IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
     QLockFile held(path("Tessaryn32.ini.lock"));
     ASSERT_TRUE(held.tryLock(0));
-    const Status written = store_.update(
+    // No wait: the store's wait for a lock is the one thing that differs from the program's.
+    IniSettingsStore impatient(root_.path(), std::chrono::milliseconds(0));
+    const Status written = impatient.update(
         "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
     ASSERT_FALSE(written.ok());
     const std::string file = path("Tessaryn32.ini").toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -31,7 +32,11 @@ namespace tess::qt {
 // written.
 class IniSettingsStore : public SettingsStore {
   public:
-    explicit IniSettingsStore(QString rootFolder);
+    // `lockWait`: how long a write waits for the lock beside a file. Each program holds it only
+    // while it reads and writes the small file; one still taken after this stays taken (a lock
+    // file another machine left), and a window must not wait on it for good.
+    explicit IniSettingsStore(QString rootFolder,
+                              std::chrono::milliseconds lockWait = std::chrono::seconds(5));
 
     std::string get(const std::string& app, const std::string& section, const std::string& key,
                     const std::string& fallback = {}) const override;
@@ -74,6 +79,7 @@ class IniSettingsStore : public SettingsStore {
     Status write(const QString& file);
 
     QString root_;
+    std::chrono::milliseconds lockWait_;
     mutable std::map<QString, Cached> files_;
 };
 
