@@ -6,19 +6,28 @@
 
 namespace tess {
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine parseCommandLine(const std::vector<std::string>& arguments,
+                             const std::function<bool(const std::string&)>& isFile) {
     CommandLine result;
-    std::string joined;
-    bool first = true;
+    std::vector<std::string> rest;
     for (const std::string& argument : arguments) {
         if (rt::toLower(argument) == "/speedlog") {
             result.speedLog = true;
-            continue;
+        } else {
+            rest.push_back(argument);
         }
-        if (!first)
+    }
+    // A file manager hands a project over as one argument, its name whole; stripped of its
+    // quotes it would name another file, or none.
+    if (rest.size() == 1 && isFile(rest.front())) {
+        result.projectPath = rest.front();
+        return result;
+    }
+    std::string joined;
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+        if (k > 0)
             joined += ' ';
-        joined += argument;
-        first = false;
+        joined += rest[k];
     }
     std::string path = rt::trim(joined);
     path.erase(std::remove(path.begin(), path.end(), '"'), path.end());

@@ -22,6 +22,10 @@ std::vector<std::string> shownRecentFiles(const RecentSlots& stored, const Recen
 std::string recentCaption(int n, const std::string& path) {
     std::string caption = "&" + std::to_string(n) + ". ";
     for (char c : ShortFileName(path)) {
+        // A tab would start the menu's shortcut column and a line end break the item: a name
+        // that holds them shows a blank in their place.
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
         caption += c;
         if (c == '&')
             caption += '&';

@@ -202,7 +202,7 @@ void frmMain::Form_Load() {
     runStep([&] { LoadSizePos(); });
     runStep([&] { statesRead_.take(statesKeptAtExit()); });
     runStep([&] {
-        CommandLine command = parseCommandLine(arguments_);
+        CommandLine command = parseCommandLine(arguments_, FileExists);
         SpeedLog = command.speedLog;
         PreviousFiles("load");
         if (!command.projectPath.empty() && FileExists(command.projectPath)) {

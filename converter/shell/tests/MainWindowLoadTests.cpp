@@ -278,12 +278,28 @@ TEST_F(MainWindowLoad, StoredDesignCaptionCountsAsNoLastEffect) {
 }
 
 TEST_F(MainWindowLoad, SpeedLogSwitchWithAQuotedProjectPath) {
-    const std::string project = inProgram("my projects/cat.tpw");
-    touch(project);
-    auto w = openMain({"/SpeedLog", "\"" + project + "\""});
-    EXPECT_TRUE(w->SpeedLog);
-    ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
-    EXPECT_NE(dialogs.msgBoxes()[0].prompt.find(project), std::string::npos);
+    // The project reader names the file it was given when it cannot read it.
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string opened;
+    };
+    const std::string quoted = inProgram("my projects/cat \"best\".tpw");
+    const std::string unquoted = inProgram("my projects/cat best.tpw");
+    touch(quoted);
+    touch(unquoted);
+    const Case cases[] = {
+        {{"/SpeedLog", "\"" + unquoted + "\""}, unquoted},
+        // A name with quotes of its own, as a file manager hands it over, is that file.
+        {{"/SpeedLog", quoted}, quoted},
+    };
+    for (const Case& c : cases) {
+        dialogs.clearRecord();
+        auto w = openMain(c.arguments);
+        EXPECT_TRUE(w->SpeedLog);
+        ASSERT_EQ(dialogs.msgBoxes().size(), 1u) << c.opened;
+        EXPECT_NE(dialogs.msgBoxes()[0].prompt.find(c.opened), std::string::npos)
+            << dialogs.msgBoxes()[0].prompt;
+    }
 }
 
 TEST_F(MainWindowLoad, CommandLineWithoutAnExistingProjectOpensNothing) {

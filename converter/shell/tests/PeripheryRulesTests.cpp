@@ -139,6 +139,8 @@ TEST(WebCommands, TheBirthdayIsTheTwentyFourthOfDecemberOnly) {
 TEST(RecentFiles, CaptionsNumberTheEntryAndDoubleEveryAmpersand) {
     EXPECT_EQ(recentCaption(1, "/home/a/cat.tpw"), "&1. /home/a/cat.tpw");
     EXPECT_EQ(recentCaption(3, "/home/a/R&D & co.tpw"), "&3. /home/a/R&&D && co.tpw");
+    // A tab would put the rest of the name in the menu's shortcut column.
+    EXPECT_EQ(recentCaption(2, "/home/a/cat\tdog\r\n.tpw"), "&2. /home/a/cat dog  .tpw");
 }
 
 // Entries the test calls valid are those without "gone" in them.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ TEST(CommandLine, SwitchAndProjectPath) {
         std::vector<std::string> arguments;
         CommandLine expected;
     };
+    // The files that exist: a name with double quotes and one that ends in a blank, each beside
+    // the file its name would be without them.
+    const std::set<std::string> files = {"/home/ann/cat \"best\".tpw", "/home/ann/cat best.tpw",
+                                         "/tmp/cat.tpw ", "/tmp/cat.tpw"};
     const Case cases[] = {
         {{}, {false, ""}},
         {{"/speedlog"}, {true, ""}},
@@ -90,9 +95,16 @@ TEST(CommandLine, SwitchAndProjectPath) {
         {{"/data/speedlog/cat.tpw"}, {false, "/data/speedlog/cat.tpw"}},
         {{"/data/x/speedlog"}, {false, "/data/x/speedlog"}},
         {{"  /tmp/cat.tpw  "}, {false, "/tmp/cat.tpw"}},
+        // One argument that names a file is that file, quotes and blanks included.
+        {{"/home/ann/cat \"best\".tpw"}, {false, "/home/ann/cat \"best\".tpw"}},
+        {{"/speedlog", "/home/ann/cat \"best\".tpw"}, {true, "/home/ann/cat \"best\".tpw"}},
+        {{"/tmp/cat.tpw "}, {false, "/tmp/cat.tpw "}},
+        {{"\"/home/ann/cat best.tpw\""}, {false, "/home/ann/cat best.tpw"}},
+        {{"/home/ann/cat", "\"best\".tpw"}, {false, "/home/ann/cat best.tpw"}},
     };
+    const auto isFile = [&](const std::string& path) { return files.count(path) > 0; };
     for (const Case& c : cases) {
-        const CommandLine parsed = parseCommandLine(c.arguments);
+        const CommandLine parsed = parseCommandLine(c.arguments, isFile);
         EXPECT_EQ(parsed.speedLog, c.expected.speedLog) << c.expected.projectPath;
         EXPECT_EQ(parsed.projectPath, c.expected.projectPath);
     }

@@ -356,9 +356,10 @@ bool readIniText(QIODevice& device, QSettings::SettingsMap& map) {
     if (data.startsWith("\xEF\xBB\xBF")) {
         data.remove(0, 3);
     }
+    // Keys before the first section, or under a header without a name, belong to "General", as
+    // Qt's own INI format reads them: no program looks there, and a rewrite keeps them.
     QString section;
-    QString prefix;  // the section's part of a map name, with its "/"
-    bool inSection = false;
+    QString prefix = QStringLiteral("General/");  // the section's part of a map name, with "/"
     qsizetype pos = 0;
     while (pos < data.size()) {
         qsizetype end = data.indexOf('\n', pos);
@@ -379,13 +380,12 @@ bool readIniText(QIODevice& device, QSettings::SettingsMap& map) {
             const QByteArrayView name =
                 trimmed(close > 0 ? line.sliced(1, close - 1) : line.sliced(1));
             section = fileUnescapeName(name);
-            inSection = !section.isEmpty();
-            prefix = iniMapEscape(section) + u'/';
+            prefix = iniMapEscape(section.isEmpty() ? QStringLiteral("General") : section) + u'/';
             continue;
         }
         const qsizetype equals = line.indexOf('=');
-        if (!inSection || equals <= 0) {
-            continue;  // keys outside a section cannot be addressed
+        if (equals <= 0) {
+            continue;
         }
         const QString key = fileUnescapeName(trimmed(line.first(equals)));
         if (key.isEmpty()) {

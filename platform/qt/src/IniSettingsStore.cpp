@@ -1,5 +1,6 @@
 #include "platform/qt/IniSettingsStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <QLockFile>
 #include <QStringList>
 #include <cerrno>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -47,7 +49,14 @@ Error cannotWrite(const QString& file, int code, const std::string& why) {
     return Error{code, "Cannot write \"" + QFile::encodeName(file).toStdString() + "\": " + why};
 }
 
-// Why nothing can be written to `file` when the lock beside it cannot be made: a folder that may
+// Takes the lock beside `file`, waiting at most `wait`. In a folder that may not be written no
+// lock can be made, and none is waited for: a lock file left there could never be cleared away.
+bool takeLock(QLockFile& lock, const QString& file, std::chrono::milliseconds wait) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    return ::access(folder.constData(), W_OK) == 0 && lock.tryLock(wait);
+}
+
+// Why nothing can be written to `file` when the lock beside it cannot be taken: a folder that may
 // not be written (read-only, another user's, missing) is the usual reason.
 Error lockFailure(const QString& file, const QLockFile& lock) {
     const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
@@ -60,9 +69,12 @@ Error lockFailure(const QString& file, const QLockFile& lock) {
     if (err != 0) {
         return cannotWrite(file, AtomicFile::errorCode(err), std::generic_category().message(err));
     }
-    return cannotWrite(
-        file, errc::Generic,
-        "its lock file \"" + QFile::encodeName(file).toStdString() + ".lock\" cannot be made");
+    const std::string lockName = QFile::encodeName(file).toStdString() + ".lock";
+    if (lock.error() == QLockFile::LockFailedError) {
+        return cannotWrite(file, errc::Generic,
+                           "its lock file \"" + lockName + "\" stays taken by another program");
+    }
+    return cannotWrite(file, errc::Generic, "its lock file \"" + lockName + "\" cannot be made");
 }
 
 }  // namespace
@@ -109,15 +121,34 @@ const IniFile& IniSettingsStore::current(const QString& file) const {
     }
     Cached fresh;
     fresh.stamp = now;
-    // Only a regular file is read: a FIFO or a device at the name would never end.
-    QFile in(file);
-    if (now.regular && in.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a FIFO or a device at the name would never end. Opened without
+    // waiting, should one take the file's place after the look.
+    const int fd =
+        now.regular ? ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                    : -1;
+    if (now.regular && fd < 0 && errno != ENOENT) {
+        fresh.unreadable = errno;
+    }
+    QFile in;
+    if (fd >= 0 && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         // The stamp of what is read, should the file be replaced between the look and the open.
         struct stat info {};
-        if (::fstat(in.handle(), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
             fresh.stamp = stampFrom<Stamp>(info);
-            fresh.values = IniFile(in.readAll());
+            try {
+                const QByteArray text = in.readAll();
+                if (in.error() == QFileDevice::NoError) {
+                    fresh.values = IniFile(text);
+                } else {
+                    fresh.unreadable = EIO;
+                }
+            } catch (const std::bad_alloc&) {
+                fresh.unreadable = ENOMEM;
+            }
         }
+    } else if (fd >= 0) {
+        ::close(fd);
+        fresh.unreadable = EIO;
     }
     Cached& cached = files_[file];
     cached = std::move(fresh);
@@ -136,7 +167,8 @@ Status IniSettingsStore::write(const QString& file) {
     return {};
 }
 
-IniSettingsStore::IniSettingsStore(QString rootFolder) : root_(std::move(rootFolder)) {
+IniSettingsStore::IniSettingsStore(QString rootFolder, std::chrono::milliseconds lockWait)
+    : root_(std::move(rootFolder)), lockWait_(lockWait) {
     while (root_.size() > 1 && root_.endsWith(u'/')) {
         root_.chop(1);
     }
@@ -178,10 +210,13 @@ void IniSettingsStore::remove(const std::string& app, const std::string& section
         return;
     }
     QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.lock()) {
+    if (!takeLock(lock, file, lockWait_)) {
         return;
     }
     current(file);
+    if (files_[file].unreadable != 0) {
+        return;
+    }
     IniFile& values = files_[file].values;
     if (key.empty() ? values.removeSection(toQ(section)) : values.remove(toQ(section), toQ(key))) {
         (void)write(file);
@@ -231,17 +266,22 @@ Status IniSettingsStore::update(const std::string& app, const std::function<void
     }
     QDir().mkpath(QFileInfo(file).absolutePath());
     QLockFile lock(file + QStringLiteral(".lock"));
-    const bool locked = lock.lock();
+    const bool locked = takeLock(lock, file, lockWait_);
     current(file);
     Cached& cached = files_[file];
     InFile edit(&cached.values);
-    // Not a settings file, or the lock cannot be made: read, but nothing is written.
+    // Not a settings file, one whose values could not be read, or the lock cannot be made: read
+    // what can be, but nothing is written.
     const bool regular = !(cached.stamp.exists && !cached.stamp.regular);
-    edit.writable_ = locked && regular;
+    const int unreadable = cached.unreadable;
+    edit.writable_ = locked && regular && unreadable == 0;
     change(edit);
     if (edit.dropped_) {
         if (!regular)
             return cannotWrite(file, errc::PermissionDenied, "it is not a regular file");
+        if (unreadable != 0)
+            return cannotWrite(file, AtomicFile::errorCode(unreadable),
+                               "it cannot be read: " + std::generic_category().message(unreadable));
         return lockFailure(file, lock);
     }
     if (edit.changed_)

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,11 +249,60 @@ TEST_F(IniSettingsStoreTest, AReadOnlyFileSystemFailsTheUpdateThatWouldChangeAVa
                         "/Tessaryn32.ini\": " + std::generic_category().message(EROFS) + "\n3");
 }
 
-TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenFailsTheUpdateWithTheSystemsReason) {
-    store_.save("Tessaryn32", "Settings", "Mode", "3");
+TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenOrReadIsKeptAndTheUpdateSaysWhy) {
+    // A file that may not be read would otherwise be written over by one holding only the new
+    // value: every other setting would be lost.
+    struct Case {
+        mode_t mode;
+        std::string why;
+    };
     const std::string file = path("Tessaryn32.ini").toStdString();
-    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    // Root may write any file: there the update runs as a user who owns the folder and the file.
+    const Case cases[] = {
+        {0444, std::generic_category().message(EACCES)},
+        {0200, "it cannot be read: " + std::generic_category().message(EACCES)},
+    };
+    // Root may read and write any file: there the store runs as a user who owns the folder and
+    // the file.
+    constexpr uid_t kOwner = 65534;
+    for (const Case& c : cases) {
+        QFile::remove(path("Tessaryn32.ini"));
+        IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
+        IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "LastFile1", "/a.tpw");
+        const QByteArray before = fileBytes("Tessaryn32.ini");
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (::geteuid() == 0) {
+            for (const QString& name :
+                 QDir(root_.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                ASSERT_EQ(::lchown(path(name).toLocal8Bit().constData(), kOwner, kOwner), 0);
+            }
+            ASSERT_EQ(::chown(root_.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
+        }
+        const std::string told = testing::asUser(kOwner, [&] {
+            IniSettingsStore store(root_.path());
+            const Status written = store.update(
+                "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+            store.save("Tessaryn32", "Settings", "Splash", "0");
+            store.remove("Tessaryn32", "Settings", "Mode");
+            store.remove("Tessaryn32", "Settings");
+            return written.ok() ? std::string("written") : written.error().reason;
+        });
+        EXPECT_EQ(told, "Cannot write \"" + file + "\": " + c.why) << c.mode;
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        EXPECT_EQ(fileBytes("Tessaryn32.ini"), before) << c.mode;
+    }
+}
+
+TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {
+    // A program that ended while it held the lock left the lock file; the folder was made
+    // read-only since, so the file can never be cleared away: a write that waited for it would
+    // hold the program up for good.
+    IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
+    const QByteArray before = fileBytes("Tessaryn32.ini");
+    writeFile("Tessaryn32.ini.lock", "left over");
+    const std::string lockFile = path("Tessaryn32.ini.lock").toStdString();
+    const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, lockFile.c_str(), longAgo, 0), 0);
     constexpr uid_t kOwner = 65534;
     if (::geteuid() == 0) {
         for (const QString& name :
@@ -261,14 +311,36 @@ TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenFailsTheUpdateWithTheSystem
         }
         ASSERT_EQ(::chown(root_.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
     }
+    ASSERT_EQ(::chmod(root_.path().toLocal8Bit().constData(), 0555), 0);
     const std::string told = testing::asUser(kOwner, [&] {
-        const Status written =
-            IniSettingsStore(root_.path()).update("Tessaryn32", [](SettingsStore::Edit& now) {
-                now.save("Settings", "Mode", "4");
-            });
+        // A write that waits for good ends the child, and the test with it.
+        ::alarm(60);
+        IniSettingsStore store(root_.path());
+        store.save("Tessaryn32", "Settings", "Splash", "0");
+        store.remove("Tessaryn32", "Settings", "Mode");
+        const Status written = store.update(
+            "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
         return written.ok() ? std::string("written") : written.error().reason;
     });
-    EXPECT_EQ(told, "Cannot write \"" + file + "\": " + std::generic_category().message(EACCES));
+    ASSERT_EQ(::chmod(root_.path().toLocal8Bit().constData(), 0700), 0);
+    EXPECT_EQ(told, "Cannot write \"" + path("Tessaryn32.ini").toStdString() +
+                        "\": " + std::generic_category().message(EACCES));
+    EXPECT_EQ(fileBytes("Tessaryn32.ini"), before);
+}
+
+TEST_F(IniSettingsStoreTest, ALockThatStaysTakenFailsTheWriteAfterItsWait) {
+    IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
+    QLockFile held(path("Tessaryn32.ini.lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    // No wait: the store's wait for a lock is the one thing that differs from the program's.
+    IniSettingsStore impatient(root_.path(), std::chrono::milliseconds(0));
+    const Status written = impatient.update(
+        "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+    ASSERT_FALSE(written.ok());
+    const std::string file = path("Tessaryn32.ini").toStdString();
+    EXPECT_EQ(written.error().reason, "Cannot write \"" + file + "\": its lock file \"" + file +
+                                          ".lock\" stays taken by another program");
+    held.unlock();
     EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "Mode"), "3");
 }
 
@@ -291,6 +363,7 @@ TEST_F(IniSettingsStoreTest, RemovesKeysAndSections) {
 TEST_F(IniSettingsStoreTest, HandWrittenFilesAreReadRaw) {
     writeFile("Tessaryn32.ini",
               "\xEF\xBB\xBF; written by hand\r\n"
+              "Loose=before every section\r\n"
               "[Settings]\r\n"
               "DirList=/home/u/one/,/home/u/two/\r\n"
               "  Spaced  =   value with blanks   \r\n"
@@ -303,7 +376,9 @@ TEST_F(IniSettingsStoreTest, HandWrittenFilesAreReadRaw) {
               "NoValueLine\r\n"
               "\r\n"
               "[ Explorer ]\r\n"
-              "SortKey=2\r\n");
+              "SortKey=2\r\n"
+              "[]\r\n"
+              "Nameless=under no name\r\n");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "DirList"), "/home/u/one/,/home/u/two/");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "Spaced"), "value with blanks");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "Quoted"), " padded ");
@@ -317,11 +392,20 @@ TEST_F(IniSettingsStoreTest, HandWrittenFilesAreReadRaw) {
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "NoValueLine", "x"), "x");
     EXPECT_EQ(store_.get("Tessaryn32", "Explorer", "SortKey"), "2");
 
-    // Rewriting the file for another key keeps the hand-written values as they were read.
+    // Keys outside a section are no section's values: "General" holds them, as Qt reads them.
+    EXPECT_EQ(store_.get("Tessaryn32", "Settings", "Loose", "x"), "x");
+    EXPECT_EQ(store_.get("Tessaryn32", "General", "Loose"), "before every section");
+    EXPECT_EQ(store_.get("Tessaryn32", "General", "Nameless"), "under no name");
+
+    // Rewriting the file for another key keeps the hand-written values as they were read, those
+    // outside a section too.
     store_.save("Tessaryn32", "Settings", "Mode", "4");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "DirList"), "/home/u/one/,/home/u/two/");
     EXPECT_EQ(store_.get("Tessaryn32", "Settings", "Windows"), "C:\\Tools\\");
     EXPECT_EQ(store_.get("Tessaryn32", "Explorer", "SortKey"), "2");
+    const QSettings qtOwn(path("Tessaryn32.ini"), QSettings::IniFormat);
+    EXPECT_EQ(qtOwn.value("Loose").toString(), "before every section");
+    EXPECT_EQ(qtOwn.value("Nameless").toString(), "under no name");
 }
 
 TEST_F(IniSettingsStoreTest, EachInstanceSeesWhatOthersWroteSinceItRead) {

@@ -20,7 +20,8 @@ bool recentEntryValid(const std::string& path);
 std::vector<std::string> shownRecentFiles(const RecentSlots& stored, const RecentCheck& valid);
 
 // The menu caption of the n-th shown entry (1 to 4): "&n. " and the shortened path, every "&" of
-// the path doubled so it shows as itself instead of marking an access key.
+// the path doubled so it shows as itself instead of marking an access key, and every control
+// character (a tab, a line end) a blank.
 std::string recentCaption(int n, const std::string& path);
 
 // The slots after `path` was loaded or saved, or nothing when the list stays as it is (an invalid

@@ -11,8 +11,9 @@ namespace tess::qt {
 //
 // Reading takes values raw: a hand-written `key=a,b` is the text "a,b" (no list), a ";" inside
 // a value is part of it, only a ";" at the start of a line marks a comment, and keys outside a
-// section are skipped. Writing escapes values as Qt writes INI strings, so the file stays
-// readable by Qt's own INI format and every text written comes back exactly.
+// section belong to the section "General", as Qt reads them. Writing escapes values as Qt writes
+// INI strings, so the file stays readable by Qt's own INI format and every text written comes back
+// exactly.
 bool readIniText(QIODevice& device, QSettings::SettingsMap& map);
 bool writeIniText(QIODevice& device, const QSettings::SettingsMap& map);
 

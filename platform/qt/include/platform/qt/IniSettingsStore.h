@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -26,10 +27,16 @@ namespace tess::qt {
 // inode, size or times differ), so what another instance or program wrote is seen. Every save()
 // and remove() goes to the file at once, written whole under the lock file Qt's settings use
 // ("<file>.lock"), over what is on disk at that moment; update() holds that lock from its read to
-// its write.
+// its write. A lock still taken after a few seconds, or wanted in a folder that may not be written,
+// lets nothing be written. A file that is there but cannot be read gives the fallbacks and is never
+// written.
 class IniSettingsStore : public SettingsStore {
   public:
-    explicit IniSettingsStore(QString rootFolder);
+    // `lockWait`: how long a write waits for the lock beside a file. Each program holds it only
+    // while it reads and writes the small file; one still taken after this stays taken (a lock
+    // file another machine left), and a window must not wait on it for good.
+    explicit IniSettingsStore(QString rootFolder,
+                              std::chrono::milliseconds lockWait = std::chrono::seconds(5));
 
     std::string get(const std::string& app, const std::string& section, const std::string& key,
                     const std::string& fallback = {}) const override;
@@ -59,6 +66,9 @@ class IniSettingsStore : public SettingsStore {
     struct Cached {
         Stamp stamp;
         IniFile values;
+        // The error number of a read that failed, 0 when the file was read or is not there: a
+        // file whose values are unknown is never written over.
+        int unreadable = 0;
     };
 
     static Stamp stampOf(const QString& file);
@@ -69,6 +79,7 @@ class IniSettingsStore : public SettingsStore {
     Status write(const QString& file);
 
     QString root_;
+    std::chrono::milliseconds lockWait_;
     mutable std::map<QString, Cached> files_;
 };
 
