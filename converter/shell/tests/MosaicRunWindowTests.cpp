@@ -466,9 +466,10 @@ TEST_F(MosaicRunWindow, TheCustomTextKeepsTheLineEndsItsFileCameWith) {
     EXPECT_EQ(dialogs.msgBoxes().size(), 3u);
 }
 
-// A text file from a Linux editor is UTF-8, one from the Windows program Windows-1252. By the
-// Browse button, the menu or a drop, the page gets what typing the file's characters into the box
-// gives: each character the page's code page lacks becomes "?" there as typed.
+// A text file from a Linux editor is UTF-8, one from the Windows program Windows-1252, one from
+// Windows Notepad often UTF-16 with its byte-order mark. By the Browse button, the menu or a drop,
+// the page gets what typing the file's characters into the box gives: each character the page's
+// code page lacks becomes "?" there as typed.
 TEST_F(MosaicRunWindow, ACustomTextFileMakesThePageOfTheSameCharactersTyped) {
     usePicture(Picture(8, 1, 0x808080));
     w->Text2->setText(QString::fromStdString(outPath()));
@@ -486,6 +487,17 @@ TEST_F(MosaicRunWindow, ACustomTextFileMakesThePageOfTheSameCharactersTyped) {
     const char* greetingCells =
         "Gr\xFC\xDF"
         "e+aus+K\xF6ln++";
+    // What Windows Notepad saves as "Unicode" and "Unicode big endian".
+    const auto utf16 = [greeting](bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const QChar ch : QString::fromUtf8(greeting)) {
+            const char high = static_cast<char>(ch.unicode() >> 8);
+            const char low = static_cast<char>(ch.unicode() & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    };
     const Case cases[] = {
         {"UTF-8", greeting, greeting, greetingCells},
         {"Windows-1252",
@@ -494,6 +506,8 @@ TEST_F(MosaicRunWindow, ACustomTextFileMakesThePageOfTheSameCharactersTyped) {
          greeting, greetingCells},
         {"UTF-8 with a byte-order mark", std::string("\xEF\xBB\xBF") + greeting, greeting,
          greetingCells},
+        {"UTF-16", utf16(false), greeting, greetingCells},
+        {"UTF-16 big endian", utf16(true), greeting, greetingCells},
         {"outside Windows-1252", "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
          "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "\x80+?+??++\x80+?+??++"},
     };
@@ -535,8 +549,8 @@ TEST_F(MosaicRunWindow, ACustomTextFileMakesThePageOfTheSameCharactersTyped) {
             EXPECT_EQ(page(), typed) << trace;
         }
     }
-    EXPECT_EQ(dialogs.opens().size(), 8u);
-    EXPECT_EQ(dialogs.msgBoxes().size(), 4u);
+    EXPECT_EQ(dialogs.opens().size(), 12u);
+    EXPECT_EQ(dialogs.msgBoxes().size(), 6u);
 }
 
 // Two lines pasted from another program, whatever their line end, make the page of the same two

@@ -66,14 +66,16 @@ TEST(LoadPictureTest, OtherFailuresNameTheFileAndItsReason) {
     }
 }
 
-// A text file from a Linux editor is UTF-8, one from the Windows program is Windows-1252.
+// A text file from a Linux editor is UTF-8, one from the Windows program is Windows-1252, and
+// one Windows Notepad saved as "Unicode" is UTF-16 after its byte-order mark.
 TEST(LoadTextFileTest, PlainTextIsUtf8OrWindows1252AndRichTextIsReduced) {
     TempFolder folder;
     struct Case {
         const char* name;
-        const char* bytes;
+        std::string bytes;
         TextFileLoad expected;
     };
+    using namespace std::string_literals;
     const Case cases[] = {
         {"README.TXT",
          "caf\xE9 \x80 line\r\nnext",
@@ -103,6 +105,10 @@ TEST(LoadTextFileTest, PlainTextIsUtf8OrWindows1252AndRichTextIsReduced) {
          "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
          {true, "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC", {}}},
         {"empty.txt", "", {true, "", {}}},
+        {"unicode.txt",
+         "\xFF\xFEK\0\xF6\0l\0n\0 \0\xA9\x03\r\0\n\0"s,
+         {true, "K\xC3\xB6ln \xCE\xA9\r\n", {}}},
+        {"big-endian.txt", "\xFE\xFF\0K\0\xF6\0l\0n"s, {true, "K\xC3\xB6ln", {}}},
         {"notes.text", "{\\rtf1 kept as it is}", {true, "{\\rtf1 kept as it is}", {}}},
         {"Styled.RTF",
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello \\b bold\\b0\\par caf\\'e9}",

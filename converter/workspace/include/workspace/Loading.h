@@ -80,9 +80,10 @@ inline constexpr std::uint64_t kMaxCustomTextBytes = 99'999'999;
 inline constexpr std::size_t kTextPieceBytes = std::size_t{1} << 20;
 
 // A custom-text file as Text3 receives it, in UTF-8: a name ending ".rtf" (any case) is read as
-// rich text and reduced to its plain text, anything else as plain text: UTF-8 when the file is
-// valid UTF-8, Windows-1252 otherwise (plainTextFileToUtf8). A file that cannot be read, or an
-// ".rtf" that holds no rich-text document, gives "Error loading " and the path, with `ok` clear.
+// rich text and reduced to its plain text, anything else as plain text: UTF-16 after a UTF-16
+// byte-order mark, UTF-8 when the file is valid UTF-8, Windows-1252 otherwise
+// (plainTextFileToUtf8). A file that cannot be read, or an ".rtf" that holds no rich-text
+// document, gives "Error loading " and the path, with `ok` clear.
 // A file larger than kMaxCustomTextBytes, or one there is not the memory for, is not taken:
 // `refusal` is the box to show, and Text3 keeps what it holds.
 // A plain text file's text comes in pieces of kTextPieceBytes (the last one shorter), each of
