@@ -989,10 +989,15 @@ TEST_F(MosaicRunWindow, CustomTextFileFillsTheTextBox) {
     EXPECT_EQ(w->Text3->text(), "bold text\r\nnext");
     EXPECT_EQ(w->TextFilePath, rtf);
 
+    // A file that cannot be read is told in a box; the custom text stays.
     dialogs.answerOpen(missing);
     w->Command4->click();
-    EXPECT_EQ(w->Text3->text().toStdString(), "Error loading " + missing);
+    EXPECT_EQ(w->Text3->text(), "bold text\r\nnext");
     EXPECT_EQ(w->TextFilePath, missing);
+    ASSERT_FALSE(dialogs.msgBoxes().empty());
+    EXPECT_EQ(dialogs.msgBoxes().back().title, "Error Loading Custom Text");
+    EXPECT_EQ(dialogs.msgBoxes().back().prompt.rfind("Error loading " + missing + ".\r\n", 0), 0u);
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 
 // A file longer than a project can store, or one there is not the memory for at any step on the

@@ -134,17 +134,31 @@ TEST(LoadTextFileTest, ALongFileIsJudgedAsAWhole) {
               (TextFileLoad{true, "\xC3\x83\xC2\xBC" + lead + "\xC3\xBC", {}}));
 }
 
-TEST(LoadTextFileTest, UnreadableFileGivesTheErrorText) {
+// A file that cannot be read is told in a box with its reason; the text box keeps its text.
+TEST(LoadTextFileTest, AnUnreadableFileIsToldWithItsReason) {
     TempFolder folder;
-    const std::string missing = folder.file("gone.txt");
-    EXPECT_EQ(loadTextFile(missing), (TextFileLoad{false, "Error loading " + missing, {}}));
-    const std::string missingRtf = folder.file("gone.rtf");
-    EXPECT_EQ(loadTextFile(missingRtf), (TextFileLoad{false, "Error loading " + missingRtf, {}}));
-    // A rich text box loads no document from bytes that are not rich text.
-    for (const char* bytes : {"Hi there\r\nsecond line", "", "{\\rt"}) {
-        const std::string notRtf = folder.write("x.rtf", bytes);
-        EXPECT_EQ(loadTextFile(notRtf), (TextFileLoad{false, "Error loading " + notRtf, {}}))
-            << bytes;
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {folder.file("gone.txt"), "No such file or directory."},
+        {folder.file("gone.rtf"), "No such file or directory."},
+        // A rich text box loads no document from bytes that are not rich text.
+        {folder.write("lines.rtf", "Hi there\r\nsecond line"),
+         "The file is not a rich-text document."},
+        {folder.write("empty.rtf", ""), "The file is not a rich-text document."},
+        {folder.write("cut.rtf", "{\\rt"), "The file is not a rich-text document."},
+        {folder.path(), "Not a regular file."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(loadTextFile(c.path),
+                  (TextFileLoad{false,
+                                {},
+                                {"Error loading " + c.path + ".\r\n\r\n" + c.reason +
+                                     "\r\n\r\nThe custom text is as it was.",
+                                 mb::Exclamation, "Error Loading Custom Text"}}))
+            << c.path;
     }
 }
 
