@@ -423,23 +423,20 @@ TEST_F(MosaicRunWindow, OneLineBreakOfTheCustomTextGivesTwoSpacers) {
     EXPECT_NE(page().find("\">a++b++\r\n"), std::string::npos) << page();
 }
 
-// One spacer per CR and per LF of the custom text, whichever line ends its file brought in, read
-// or dropped; a paste from another program brings the CR LF that Return types.
-TEST_F(MosaicRunWindow, TheCustomTextKeepsTheLineEndsItsFileCameWith) {
+// Whichever line ends a file or a paste from another program brings in, the custom text gets the
+// CR LF that Return types, two spacers each.
+TEST_F(MosaicRunWindow, LinesOfAFileMakeThePageOfTheSameLinesTyped) {
     usePicture(Picture(3, 1, 0x808080));
     w->Text2->setText(QString::fromStdString(outPath()));
     w->selectComboIndex(w->Combo2, 0);
     w->Combo3->setCurrentIndex(0);
-    struct Case {
-        const char* bytes;
-        const char* cells;  // "a+b" is odd: one more spacer; "a++b" is even: two
-    };
-    const Case cases[] = {{"a\nb", "a+b+a+"}, {"a\rb", "a+b+a+"}, {"a\r\nb", "a++b++"}};
+    // "a++b" is even, so two more spacers.
+    const char* cells = "a++b++";
     enum class Way { File, Drop, Paste };
-    for (const Case& c : cases) {
+    for (const char* bytes : {"a\nb", "a\rb", "a\r\nb"}) {
         for (Way way : {Way::File, Way::Drop, Way::Paste}) {
             const std::string txt = out + "/custom.txt";
-            std::ofstream(txt, std::ios::binary) << c.bytes;
+            std::ofstream(txt, std::ios::binary) << bytes;
             w->Text3->setText("other");
             switch (way) {
                 case Way::File:
@@ -451,15 +448,14 @@ TEST_F(MosaicRunWindow, TheCustomTextKeepsTheLineEndsItsFileCameWith) {
                     w->Text3_OLEDragDrop({txt});
                     break;
                 case Way::Paste:
-                    QApplication::clipboard()->setText(QString::fromLatin1(c.bytes));
+                    QApplication::clipboard()->setText(QString::fromLatin1(bytes));
                     w->Text3->selectAll();
                     w->Text3->paste();
                     break;
             }
             press();
-            const std::string cells = way == Way::Paste ? "a++b++" : c.cells;
-            EXPECT_NE(page().find("\">" + cells + "\r\n"), std::string::npos)
-                << ::testing::PrintToString(c.bytes) << " way " << static_cast<int>(way) << ": "
+            EXPECT_NE(page().find(std::string("\">") + cells + "\r\n"), std::string::npos)
+                << ::testing::PrintToString(bytes) << " way " << static_cast<int>(way) << ": "
                 << page();
         }
     }
@@ -1065,14 +1061,20 @@ TEST_F(MosaicRunWindow, ACustomTextFileCostsAFewTimesItsSize) {
     while (lines.size() < kBytes)
         lines += std::string(70, 'w') + "\r\n";
     lines.resize(kBytes);
+    // LF line ends, which the box takes in as CR LF: the text grows by half.
     std::string shortLines;
-    while (shortLines.size() < kBytes)
+    std::string shortLinesTaken;
+    while (shortLines.size() < kBytes) {
         shortLines += "x\n";
+        shortLinesTaken += "x\r\n";
+    }
     const struct {
         const char* name;
         const std::string& text;
+        const std::string& taken;
         std::size_t bound;  // in address space, times the file's size
-    } cases[] = {{"ordinary.txt", lines, 4}, {"one-character.txt", shortLines, 6}};
+    } cases[] = {{"ordinary.txt", lines, lines, 4},
+                 {"one-character.txt", shortLines, shortLinesTaken, 6}};
 
     w->show();
     w->SSTab1->setCurrentIndex(1);
@@ -1100,7 +1102,7 @@ TEST_F(MosaicRunWindow, ACustomTextFileCostsAFewTimesItsSize) {
             } else {
                 EXPECT_TRUE(dialogs.msgBoxes().empty());
                 // Too long to print a difference of.
-                EXPECT_TRUE(w->Text3->utf8Text() == c.text);
+                EXPECT_TRUE(w->Text3->utf8Text() == c.taken);
             }
         }
     }

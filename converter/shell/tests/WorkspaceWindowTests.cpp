@@ -550,7 +550,7 @@ TEST_F(WorkspaceWindow, TextDropsFillTheCustomText) {
         {readme, "first line\r\nsecond \u00BD line"},
         {editor,
          "Gr\u00FC\u00DF"
-         "e aus K\u00F6ln\n"},
+         "e aus K\u00F6ln\r\n"},
         {rich, "Hello\r\nW\u00F6rld"},
         // A file that cannot be read is told after the question; the text stays.
         {missing, "Hello\r\nW\u00F6rld"},

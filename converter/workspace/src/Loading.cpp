@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "platform/LineEnds.h"
 #include "platform/RtfReader.h"
 #include "platform/Text.h"
 #include "platform/qt/PictureFile.h"
@@ -213,6 +214,8 @@ TextFileLoad loadTextFile(const std::string& path) {
             return {false, {}, customTextTooLargeMessage(path, read->length)};
         }
         plainTextFileToUtf8(read->bytes);
+        // Return types CR LF in the box, so a file's lines make the page the same lines typed do.
+        lineEnds::toCrLf(read->bytes);
         return {true, std::move(read->bytes), {}};
     } catch (const std::bad_alloc&) {
         return {false, {}, customTextMemoryMessage(path)};

@@ -85,8 +85,9 @@ TEST(LoadTextFileTest, PlainTextIsUtf8OrWindows1252AndRichTextIsReduced) {
          "e aus K\xC3\xB6ln\n",
          {true,
           "Gr\xC3\xBC\xC3\x9F"
-          "e aus K\xC3\xB6ln\n",
+          "e aus K\xC3\xB6ln\r\n",
           {}}},
+        {"old-mac.txt", "one\rtwo\n\rthree", {true, "one\r\ntwo\r\n\r\nthree", {}}},
         {"windows.txt",
          "Gr\xFC\xDF"
          "e aus K\xF6ln\r\n",

@@ -88,11 +88,11 @@ inline constexpr std::size_t kTextPieceBytes = std::size_t{1} << 20;
 // A custom-text file as Text3 receives it, in UTF-8: a name ending ".rtf" (any case) is read as
 // rich text and reduced to its plain text, anything else as plain text: UTF-16 after a UTF-16
 // byte-order mark, UTF-8 when the file is valid UTF-8, Windows-1252 otherwise
-// (plainTextFileToUtf8). A file that cannot be read, an ".rtf" that holds no rich-text document,
-// a file larger than kMaxCustomTextBytes or one there is not the memory for is not taken: `ok` is
-// clear, `refusal` is the box to show, and Text3 keeps what it holds.
-// A plain text file's text comes in pieces of kTextPieceBytes (the last one shorter), each of
-// which Text3 lets go once it holds it.
+// (plainTextFileToUtf8), each of its line ends (LF, CR or CR LF) made CR LF. A file that cannot be
+// read, an ".rtf" that holds no rich-text document, a file larger than kMaxCustomTextBytes or one
+// there is not the memory for is not taken: `ok` is clear, `refusal` is the box to show, and Text3
+// keeps what it holds. A plain text file's text comes in pieces of kTextPieceBytes (the last one
+// shorter), each of which Text3 lets go once it holds it.
 struct TextFileLoad {
     bool ok = false;
     TextPieces text;
