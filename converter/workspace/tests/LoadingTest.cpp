@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 #include "TempFolder.h"
 #include "platform/Bmp.h"
@@ -140,11 +143,14 @@ TEST(LoadTextFileTest, AnUnreadableFileIsToldWithItsReason) {
     TempFolder folder;
     struct Case {
         std::string path;
-        const char* reason;
+        std::string reason;
     };
+    // The system's own words, in the language of the locale the tests run under.
+    std::string missing = std::generic_category().message(ENOENT) + ".";
+    missing[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(missing[0])));
     const Case cases[] = {
-        {folder.file("gone.txt"), "No such file or directory."},
-        {folder.file("gone.rtf"), "No such file or directory."},
+        {folder.file("gone.txt"), missing},
+        {folder.file("gone.rtf"), missing},
         // A rich text box loads no document from bytes that are not rich text.
         {folder.write("lines.rtf", "Hi there\r\nsecond line"),
          "The file is not a rich-text document."},
