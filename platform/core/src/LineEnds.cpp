@@ -62,7 +62,8 @@ void toCrLf(TextPieces& text) {
         }
         const bool leadingLf = afterCr && !piece.empty() && piece.front() == '\n';
         if (lone == 0 && !leadingLf) {
-            afterCr = !piece.empty() ? piece.back() == '\r' : afterCr;
+            // Its line ends are CR LF already; a CR at its end would have been a lone one.
+            afterCr = afterCr && piece.empty();
             continue;
         }
         std::string out;
