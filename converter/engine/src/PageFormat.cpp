@@ -22,6 +22,33 @@ std::string generatorLine() {
     return line;
 }
 
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The title as the head holds it, Windows-1252 and otherwise as it stands, except that the "<" of
+// every "</title" (any letter case) is written "&lt;": a browser ends the title element at the
+// first such text, and the explorer ends the title it reads there, so either would lose the rest
+// and show it as page text. The explorer decodes "&lt;" in a title, so it reads the title typed.
+std::string titleText(std::string_view title) {
+    constexpr std::string_view kClose = "</title";
+    const std::string bytes = cp1252::fromUtf8(title);
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        bool closes = bytes.size() - at >= kClose.size();
+        for (std::size_t i = 0; closes && i < kClose.size(); ++i) {
+            closes = asciiLower(bytes[at + i]) == kClose[i];
+        }
+        if (closes) {
+            text += "&lt;";
+        } else {
+            text += bytes[at];
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string generatorBanner() {
@@ -42,7 +69,7 @@ std::string colourText(Colour c) {
 }
 
 std::string head(const MosaicOptions& options) {
-    const std::string title = cp1252::fromUtf8(options.Title);
+    const std::string title = titleText(options.Title);
     const std::string background = "<body bgcolor=\"" + options.bgColourText() + "\">";
     std::string text;
     auto line = [&text](std::string_view piece) {

@@ -122,6 +122,27 @@ TEST(PageFormatTest, TitleIsWrittenUnescapedInWindows1252) {
     EXPECT_NE(page::head(options).find("<title><b>Caf\xE9 & ?</b></title>"), std::string::npos);
 }
 
+// Only the text that would end the title element early is escaped: its "<" (the explorer reads
+// "&lt;" as "<", so it shows the title as typed).
+TEST(PageFormatTest, TitleCannotEndItsElementEarly) {
+    struct Case {
+        const char* title;
+        const char* written;
+    };
+    for (const Case& c : {Case{"a</title>b", "a&lt;/title>b"},
+                          Case{"</TITLE><title></Title", "&lt;/TITLE><title>&lt;/Title"},
+                          Case{"</titl", "</titl"}, Case{"<//title>", "<//title>"}}) {
+        MosaicOptions options;
+        options.Title = c.title;
+        for (std::int16_t fontSize : {0, 2}) {
+            options.FontSize = fontSize;
+            EXPECT_NE(page::head(options).find(std::string("<title>") + c.written + "</title>"),
+                      std::string::npos)
+                << c.title << " " << page::head(options);
+        }
+    }
+}
+
 TEST(PageFormatTest, TrailersOfBothPageKindsAndOutcomes) {
     EXPECT_EQ(page::trailer(true, false), crlf({"</font></pre></center>", "</body>", "</html>"}));
     EXPECT_EQ(page::trailer(false, false),

@@ -36,30 +36,6 @@ constexpr int kSaveProjectFlags = 133126;
 constexpr int kOpenProjectFlags = 137220;
 constexpr std::string_view kProjectSourceLine = "Using Image From Tessaryn Project";
 
-// The reason for a failure at `path`, without the path where the reason begins with it: the
-// message's first line names the file already. Any other path in it (a link's) stays.
-std::string reasonAt(const std::string& path, const std::string& reason) {
-    std::string rest;
-    for (const char* start : {"Cannot write ", "Cannot read ", "Cannot open "}) {
-        const std::string named = start + ("\"" + path + "\": ");
-        if (reason.rfind(named, 0) == 0) {
-            rest = reason.substr(named.size());
-            break;
-        }
-    }
-    if (const std::string named = "\"" + path + "\" ";
-        rest.empty() && reason.rfind(named, 0) == 0) {
-        rest = "It " + reason.substr(named.size());
-    }
-    if (rest.empty()) {
-        return reason;
-    }
-    if (rest[0] >= 'a' && rest[0] <= 'z') {
-        rest[0] = static_cast<char>(rest[0] - 'a' + 'A');
-    }
-    return rest.back() == '.' ? rest : rest + ".";
-}
-
 void showLoadError(Dialogs& dialogs, const std::string& path, const std::string& reason) {
     dialogs.msgBox("Error loading " + path + ".\r\n\r\n" + reasonAt(path, reason),
                    mb::OKOnly | mb::Exclamation, "Error loading TPW or TPF");

@@ -423,23 +423,20 @@ TEST_F(MosaicRunWindow, OneLineBreakOfTheCustomTextGivesTwoSpacers) {
     EXPECT_NE(page().find("\">a++b++\r\n"), std::string::npos) << page();
 }
 
-// One spacer per CR and per LF of the custom text, whichever line ends its file brought in, read
-// or dropped; a paste from another program brings the CR LF that Return types.
-TEST_F(MosaicRunWindow, TheCustomTextKeepsTheLineEndsItsFileCameWith) {
+// Whichever line ends a file or a paste from another program brings in, the custom text gets the
+// CR LF that Return types, two spacers each.
+TEST_F(MosaicRunWindow, LinesOfAFileMakeThePageOfTheSameLinesTyped) {
     usePicture(Picture(3, 1, 0x808080));
     w->Text2->setText(QString::fromStdString(outPath()));
     w->selectComboIndex(w->Combo2, 0);
     w->Combo3->setCurrentIndex(0);
-    struct Case {
-        const char* bytes;
-        const char* cells;  // "a+b" is odd: one more spacer; "a++b" is even: two
-    };
-    const Case cases[] = {{"a\nb", "a+b+a+"}, {"a\rb", "a+b+a+"}, {"a\r\nb", "a++b++"}};
+    // "a++b" is even, so two more spacers.
+    const char* cells = "a++b++";
     enum class Way { File, Drop, Paste };
-    for (const Case& c : cases) {
+    for (const char* bytes : {"a\nb", "a\rb", "a\r\nb"}) {
         for (Way way : {Way::File, Way::Drop, Way::Paste}) {
             const std::string txt = out + "/custom.txt";
-            std::ofstream(txt, std::ios::binary) << c.bytes;
+            std::ofstream(txt, std::ios::binary) << bytes;
             w->Text3->setText("other");
             switch (way) {
                 case Way::File:
@@ -451,24 +448,24 @@ TEST_F(MosaicRunWindow, TheCustomTextKeepsTheLineEndsItsFileCameWith) {
                     w->Text3_OLEDragDrop({txt});
                     break;
                 case Way::Paste:
-                    QApplication::clipboard()->setText(QString::fromLatin1(c.bytes));
+                    QApplication::clipboard()->setText(QString::fromLatin1(bytes));
                     w->Text3->selectAll();
                     w->Text3->paste();
                     break;
             }
             press();
-            const std::string cells = way == Way::Paste ? "a++b++" : c.cells;
-            EXPECT_NE(page().find("\">" + cells + "\r\n"), std::string::npos)
-                << ::testing::PrintToString(c.bytes) << " way " << static_cast<int>(way) << ": "
+            EXPECT_NE(page().find(std::string("\">") + cells + "\r\n"), std::string::npos)
+                << ::testing::PrintToString(bytes) << " way " << static_cast<int>(way) << ": "
                 << page();
         }
     }
     EXPECT_EQ(dialogs.msgBoxes().size(), 3u);
 }
 
-// A text file from a Linux editor is UTF-8, one from the Windows program Windows-1252. By the
-// Browse button, the menu or a drop, the page gets what typing the file's characters into the box
-// gives: each character the page's code page lacks becomes "?" there as typed.
+// A text file from a Linux editor is UTF-8, one from the Windows program Windows-1252, one from
+// Windows Notepad often UTF-16 with its byte-order mark. By the Browse button, the menu or a drop,
+// the page gets what typing the file's characters into the box gives: each character the page's
+// code page lacks becomes "?" there as typed.
 TEST_F(MosaicRunWindow, ACustomTextFileMakesThePageOfTheSameCharactersTyped) {
     usePicture(Picture(8, 1, 0x808080));
     w->Text2->setText(QString::fromStdString(outPath()));
@@ -486,6 +483,17 @@ TEST_F(MosaicRunWindow, ACustomTextFileMakesThePageOfTheSameCharactersTyped) {
     const char* greetingCells =
         "Gr\xFC\xDF"
         "e+aus+K\xF6ln++";
+    // What Windows Notepad saves as "Unicode" and "Unicode big endian".
+    const auto utf16 = [greeting](bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const QChar ch : QString::fromUtf8(greeting)) {
+            const char high = static_cast<char>(ch.unicode() >> 8);
+            const char low = static_cast<char>(ch.unicode() & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    };
     const Case cases[] = {
         {"UTF-8", greeting, greeting, greetingCells},
         {"Windows-1252",
@@ -494,6 +502,8 @@ TEST_F(MosaicRunWindow, ACustomTextFileMakesThePageOfTheSameCharactersTyped) {
          greeting, greetingCells},
         {"UTF-8 with a byte-order mark", std::string("\xEF\xBB\xBF") + greeting, greeting,
          greetingCells},
+        {"UTF-16", utf16(false), greeting, greetingCells},
+        {"UTF-16 big endian", utf16(true), greeting, greetingCells},
         {"outside Windows-1252", "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
          "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "\x80+?+??++\x80+?+??++"},
     };
@@ -535,8 +545,8 @@ TEST_F(MosaicRunWindow, ACustomTextFileMakesThePageOfTheSameCharactersTyped) {
             EXPECT_EQ(page(), typed) << trace;
         }
     }
-    EXPECT_EQ(dialogs.opens().size(), 8u);
-    EXPECT_EQ(dialogs.msgBoxes().size(), 4u);
+    EXPECT_EQ(dialogs.opens().size(), 12u);
+    EXPECT_EQ(dialogs.msgBoxes().size(), 6u);
 }
 
 // Two lines pasted from another program, whatever their line end, make the page of the same two
@@ -975,10 +985,15 @@ TEST_F(MosaicRunWindow, CustomTextFileFillsTheTextBox) {
     EXPECT_EQ(w->Text3->text(), "bold text\r\nnext");
     EXPECT_EQ(w->TextFilePath, rtf);
 
+    // A file that cannot be read is told in a box; the custom text stays.
     dialogs.answerOpen(missing);
     w->Command4->click();
-    EXPECT_EQ(w->Text3->text().toStdString(), "Error loading " + missing);
+    EXPECT_EQ(w->Text3->text(), "bold text\r\nnext");
     EXPECT_EQ(w->TextFilePath, missing);
+    ASSERT_FALSE(dialogs.msgBoxes().empty());
+    EXPECT_EQ(dialogs.msgBoxes().back().title, "Error Loading Custom Text");
+    EXPECT_EQ(dialogs.msgBoxes().back().prompt.rfind("Error loading " + missing + ".\r\n", 0), 0u);
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 
 // A file longer than a project can store, or one there is not the memory for at any step on the
@@ -1046,14 +1061,20 @@ TEST_F(MosaicRunWindow, ACustomTextFileCostsAFewTimesItsSize) {
     while (lines.size() < kBytes)
         lines += std::string(70, 'w') + "\r\n";
     lines.resize(kBytes);
+    // LF line ends, which the box takes in as CR LF: the text grows by half.
     std::string shortLines;
-    while (shortLines.size() < kBytes)
+    std::string shortLinesTaken;
+    while (shortLines.size() < kBytes) {
         shortLines += "x\n";
+        shortLinesTaken += "x\r\n";
+    }
     const struct {
         const char* name;
         const std::string& text;
+        const std::string& taken;
         std::size_t bound;  // in address space, times the file's size
-    } cases[] = {{"ordinary.txt", lines, 4}, {"one-character.txt", shortLines, 6}};
+    } cases[] = {{"ordinary.txt", lines, lines, 4},
+                 {"one-character.txt", shortLines, shortLinesTaken, 6}};
 
     w->show();
     w->SSTab1->setCurrentIndex(1);
@@ -1081,7 +1102,7 @@ TEST_F(MosaicRunWindow, ACustomTextFileCostsAFewTimesItsSize) {
             } else {
                 EXPECT_TRUE(dialogs.msgBoxes().empty());
                 // Too long to print a difference of.
-                EXPECT_TRUE(w->Text3->utf8Text() == c.text);
+                EXPECT_TRUE(w->Text3->utf8Text() == c.taken);
             }
         }
     }

@@ -550,15 +550,16 @@ TEST_F(WorkspaceWindow, TextDropsFillTheCustomText) {
         {readme, "first line\r\nsecond \u00BD line"},
         {editor,
          "Gr\u00FC\u00DF"
-         "e aus K\u00F6ln\n"},
+         "e aus K\u00F6ln\r\n"},
         {rich, "Hello\r\nW\u00F6rld"},
-        {missing, "Error loading " + missing},
+        // A file that cannot be read is told after the question; the text stays.
+        {missing, "Hello\r\nW\u00F6rld"},
     };
     for (const Case& c : cases) {
         dialogs.clearRecord();
         dialogs.answerMsgBox(mb::Yes);
         w->Text3_OLEDragDrop({c.path});
-        ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+        ASSERT_EQ(dialogs.msgBoxes().size(), c.path == missing ? 2u : 1u);
         EXPECT_EQ(dialogs.msgBoxes()[0].title, "Load Custom Text?");
         EXPECT_EQ(dialogs.msgBoxes()[0].style, 36);
         EXPECT_EQ(dialogs.msgBoxes()[0].prompt,

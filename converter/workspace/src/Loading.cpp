@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "platform/LineEnds.h"
 #include "platform/RtfReader.h"
 #include "platform/Text.h"
 #include "platform/qt/PictureFile.h"
@@ -139,12 +140,46 @@ Message customTextMemoryMessage(const std::string& path) {
             mb::Exclamation, "Not Enough Memory"};
 }
 
+std::string reasonAt(const std::string& path, const std::string& reason) {
+    std::string rest;
+    for (const char* start : {"Cannot write ", "Cannot read ", "Cannot open "}) {
+        const std::string named = start + ("\"" + path + "\": ");
+        if (reason.rfind(named, 0) == 0) {
+            rest = reason.substr(named.size());
+            break;
+        }
+    }
+    if (const std::string named = "\"" + path + "\" ";
+        rest.empty() && reason.rfind(named, 0) == 0) {
+        rest = "It " + reason.substr(named.size());
+    }
+    if (rest.empty()) {
+        return reason;
+    }
+    if (rest[0] >= 'a' && rest[0] <= 'z') {
+        rest[0] = static_cast<char>(rest[0] - 'a' + 'A');
+    }
+    return rest.back() == '.' ? rest : rest + ".";
+}
+
+Message customTextErrorMessage(const std::string& path, const std::string& reason) {
+    std::string why = reasonAt(path, reason);
+    if (!why.empty() && why.back() != '.') {
+        why += '.';
+    }
+    return {"Error loading " + path + "." + std::string(kCrLf) + std::string(kCrLf) + why +
+                std::string(kCrLf) + std::string(kCrLf) + "The custom text is as it was.",
+            mb::Exclamation, "Error Loading Custom Text"};
+}
+
 TextFileLoad loadTextFile(const std::string& path) {
-    const TextFileLoad failed{false, "Error loading " + path, {}};
+    const auto failed = [&path](const Error& error) {
+        return TextFileLoad{false, {}, customTextErrorMessage(path, error.reason)};
+    };
     // The length first: a file too long for a custom text is never read.
     Result<FileHead> head = readFileHead(path, 0);
     if (!head) {
-        return failed;
+        return failed(head.error());
     }
     if (head->length > kMaxCustomTextBytes) {
         return {false, {}, customTextTooLargeMessage(path, head->length)};
@@ -156,14 +191,14 @@ TextFileLoad loadTextFile(const std::string& path) {
             if (!head) {
                 return head.error().code == errc::OutOfMemory
                            ? TextFileLoad{false, {}, customTextMemoryMessage(path)}
-                           : failed;
+                           : failed(head.error());
             }
             if (head->bytes.size() > kMaxCustomTextBytes) {
                 return {false, {}, customTextTooLargeMessage(path, head->length)};
             }
             Result<std::string> plain = rtfDocumentToPlainText(head->bytes);
             if (!plain) {
-                return failed;
+                return failed(plain.error());
             }
             return {true, std::move(plain).value(), {}};
         }
@@ -173,12 +208,14 @@ TextFileLoad loadTextFile(const std::string& path) {
         if (!read) {
             return read.error().code == errc::OutOfMemory
                        ? TextFileLoad{false, {}, customTextMemoryMessage(path)}
-                       : failed;
+                       : failed(read.error());
         }
         if (read->bytes.size() > kMaxCustomTextBytes) {
             return {false, {}, customTextTooLargeMessage(path, read->length)};
         }
         plainTextFileToUtf8(read->bytes);
+        // Return types CR LF in the box, so a file's lines make the page the same lines typed do.
+        lineEnds::toCrLf(read->bytes);
         return {true, std::move(read->bytes), {}};
     } catch (const std::bad_alloc&) {
         return {false, {}, customTextMemoryMessage(path)};

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 #include "TempFolder.h"
 #include "platform/Bmp.h"
@@ -66,14 +69,16 @@ TEST(LoadPictureTest, OtherFailuresNameTheFileAndItsReason) {
     }
 }
 
-// A text file from a Linux editor is UTF-8, one from the Windows program is Windows-1252.
+// A text file from a Linux editor is UTF-8, one from the Windows program is Windows-1252, and
+// one Windows Notepad saved as "Unicode" is UTF-16 after its byte-order mark.
 TEST(LoadTextFileTest, PlainTextIsUtf8OrWindows1252AndRichTextIsReduced) {
     TempFolder folder;
     struct Case {
         const char* name;
-        const char* bytes;
+        std::string bytes;
         TextFileLoad expected;
     };
+    using namespace std::string_literals;
     const Case cases[] = {
         {"README.TXT",
          "caf\xE9 \x80 line\r\nnext",
@@ -83,8 +88,9 @@ TEST(LoadTextFileTest, PlainTextIsUtf8OrWindows1252AndRichTextIsReduced) {
          "e aus K\xC3\xB6ln\n",
          {true,
           "Gr\xC3\xBC\xC3\x9F"
-          "e aus K\xC3\xB6ln\n",
+          "e aus K\xC3\xB6ln\r\n",
           {}}},
+        {"old-mac.txt", "one\rtwo\n\rthree", {true, "one\r\ntwo\r\n\r\nthree", {}}},
         {"windows.txt",
          "Gr\xFC\xDF"
          "e aus K\xF6ln\r\n",
@@ -103,6 +109,10 @@ TEST(LoadTextFileTest, PlainTextIsUtf8OrWindows1252AndRichTextIsReduced) {
          "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
          {true, "\xE2\x82\xAC \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC", {}}},
         {"empty.txt", "", {true, "", {}}},
+        {"unicode.txt",
+         "\xFF\xFEK\0\xF6\0l\0n\0 \0\xA9\x03\r\0\n\0"s,
+         {true, "K\xC3\xB6ln \xCE\xA9\r\n", {}}},
+        {"big-endian.txt", "\xFE\xFF\0K\0\xF6\0l\0n"s, {true, "K\xC3\xB6ln", {}}},
         {"notes.text", "{\\rtf1 kept as it is}", {true, "{\\rtf1 kept as it is}", {}}},
         {"Styled.RTF",
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello \\b bold\\b0\\par caf\\'e9}",
@@ -128,17 +138,34 @@ TEST(LoadTextFileTest, ALongFileIsJudgedAsAWhole) {
               (TextFileLoad{true, "\xC3\x83\xC2\xBC" + lead + "\xC3\xBC", {}}));
 }
 
-TEST(LoadTextFileTest, UnreadableFileGivesTheErrorText) {
+// A file that cannot be read is told in a box with its reason; the text box keeps its text.
+TEST(LoadTextFileTest, AnUnreadableFileIsToldWithItsReason) {
     TempFolder folder;
-    const std::string missing = folder.file("gone.txt");
-    EXPECT_EQ(loadTextFile(missing), (TextFileLoad{false, "Error loading " + missing, {}}));
-    const std::string missingRtf = folder.file("gone.rtf");
-    EXPECT_EQ(loadTextFile(missingRtf), (TextFileLoad{false, "Error loading " + missingRtf, {}}));
-    // A rich text box loads no document from bytes that are not rich text.
-    for (const char* bytes : {"Hi there\r\nsecond line", "", "{\\rt"}) {
-        const std::string notRtf = folder.write("x.rtf", bytes);
-        EXPECT_EQ(loadTextFile(notRtf), (TextFileLoad{false, "Error loading " + notRtf, {}}))
-            << bytes;
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    // The system's own words, in the language of the locale the tests run under.
+    std::string missing = std::generic_category().message(ENOENT) + ".";
+    missing[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(missing[0])));
+    const Case cases[] = {
+        {folder.file("gone.txt"), missing},
+        {folder.file("gone.rtf"), missing},
+        // A rich text box loads no document from bytes that are not rich text.
+        {folder.write("lines.rtf", "Hi there\r\nsecond line"),
+         "The file is not a rich-text document."},
+        {folder.write("empty.rtf", ""), "The file is not a rich-text document."},
+        {folder.write("cut.rtf", "{\\rt"), "The file is not a rich-text document."},
+        {folder.path(), "Not a regular file."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(loadTextFile(c.path),
+                  (TextFileLoad{false,
+                                {},
+                                {"Error loading " + c.path + ".\r\n\r\n" + c.reason +
+                                     "\r\n\r\nThe custom text is as it was.",
+                                 mb::Exclamation, "Error Loading Custom Text"}}))
+            << c.path;
     }
 }
 

@@ -42,6 +42,10 @@ TEST(PageReader, ReadsBackWhatTheConverterWrote) {
         {"numeric entity", "caf&#233;", 0, 60, "%", "caf&#233;", "-1", "-1"},
         {"latin-1", "Caf\xC3\xA9 \xE2\x82\xAC", 0, 60, "%", "Caf\xC3\xA9 \xE2\x82\xAC", "-1", "-1"},
         {"empty", "", 2, 60, "%", "", "CSS - 60%", "60%"},
+        // The converter writes the "<" that would end the element early as "&lt;".
+        {"title end", "a</title>b", 0, 60, "%", "a</title>b", "-1", "-1"},
+        {"title end in capitals", "</TITLE> & </Title", 2, 60, "%", "</TITLE> & </Title",
+         "CSS - 60%", "60%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

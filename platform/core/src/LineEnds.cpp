@@ -51,4 +51,38 @@ void writeCrLf(std::u16string_view text, char16_t* out) {
     }
 }
 
+void toCrLf(TextPieces& text) {
+    bool afterCr = false;  // the last piece ended in a CR, written already as CR LF
+    for (std::string& piece : text.pieces()) {
+        std::size_t lone = 0;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            const bool lf = piece[i] == '\n' && !(i == 0 ? afterCr : piece[i - 1] == '\r');
+            const bool cr = piece[i] == '\r' && (i + 1 == piece.size() || piece[i + 1] != '\n');
+            lone += lf || cr ? 1 : 0;
+        }
+        const bool leadingLf = afterCr && !piece.empty() && piece.front() == '\n';
+        if (lone == 0 && !leadingLf) {
+            // Its line ends are CR LF already; a CR at its end would have been a lone one.
+            afterCr = afterCr && piece.empty();
+            continue;
+        }
+        std::string out;
+        out.reserve(piece.size() + lone);
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            const char c = piece[i];
+            if (c == '\n' && afterCr) {
+                afterCr = false;
+                continue;
+            }
+            afterCr = c == '\r';
+            if (c == '\r' || c == '\n') {
+                out += "\r\n";
+            } else {
+                out += c;
+            }
+        }
+        piece = std::move(out);
+    }
+}
+
 }  // namespace tess::lineEnds

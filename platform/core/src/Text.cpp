@@ -441,9 +441,72 @@ void dropByteOrderMark(std::vector<std::string>& pieces) {
     }
 }
 
+// The first two bytes of the pieces joined (fewer when there are not so many).
+std::string firstTwoBytes(const std::vector<std::string>& pieces) {
+    std::string head;
+    for (std::size_t i = 0; i < pieces.size() && head.size() < 2; ++i) {
+        head += std::string_view(pieces[i]).substr(0, 2 - head.size());
+    }
+    return head;
+}
+
+// UTF-16 after its byte-order mark, a piece at a time into UTF-8 pieces. A unit or a surrogate
+// pair may be cut between two pieces; an odd last byte and a surrogate without its partner become
+// U+FFFD, so no byte of the file is lost without a trace.
+void utf16ToUtf8(std::vector<std::string>& pieces, bool bigEndian) {
+    std::size_t skip = 2;  // the byte-order mark
+    int pendingByte = -1;
+    char32_t highSurrogate = 0;
+    for (std::string& piece : pieces) {
+        std::string out;
+        out.reserve(piece.size() / 2 * 3 + 4);
+        for (const char ch : piece) {
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            const auto byte = static_cast<unsigned char>(ch);
+            if (pendingByte < 0) {
+                pendingByte = byte;
+                continue;
+            }
+            const auto unit = static_cast<char32_t>(bigEndian ? (pendingByte << 8) | byte
+                                                              : (byte << 8) | pendingByte);
+            pendingByte = -1;
+            if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate != 0) {
+                appendUtf8(out, 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00));
+                highSurrogate = 0;
+                continue;
+            }
+            if (highSurrogate != 0) {
+                appendUtf8(out, kReplacement);
+                highSurrogate = 0;
+            }
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                highSurrogate = unit;
+            } else {
+                appendUtf8(out, unit);  // a lone low surrogate becomes U+FFFD there
+            }
+        }
+        piece = std::move(out);
+    }
+    if (highSurrogate != 0 || pendingByte >= 0) {
+        if (pieces.empty()) {
+            pieces.emplace_back();
+        }
+        appendUtf8(pieces.back(), kReplacement);
+    }
+}
+
 }  // namespace
 
 void plainTextFileToUtf8(TextPieces& bytes) {
+    // Windows Notepad's "Unicode" and "Unicode big endian" start with their byte-order mark.
+    const std::string head = firstTwoBytes(bytes.pieces());
+    if (head == "\xFF\xFE" || head == "\xFE\xFF") {
+        utf16ToUtf8(bytes.pieces(), head == "\xFE\xFF");
+        return;
+    }
     if (isUtf8(bytes.pieces())) {
         dropByteOrderMark(bytes.pieces());
         return;

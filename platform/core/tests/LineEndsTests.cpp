@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/LineEnds.h"
+#include "platform/TextPieces.h"
 
 namespace tess {
 namespace {
@@ -84,6 +85,34 @@ TEST(LineEnds, EachLineEndBecomesOneLfOutAndOneCrLfIn) {
         EXPECT_TRUE(lf(c.lf) == c.lf) << name;
         EXPECT_EQ(lineEnds::crLfSize(c.crLf), c.crLf.size()) << name;
         EXPECT_EQ(lineEnds::crLfSize(c.text) == c.text.size(), c.text == c.crLf) << name;
+    }
+}
+
+// A file's text comes in pieces: a CR LF cut between two of them is still one line end, and a
+// piece that ends in a lone CR does not take the LF of a later line.
+TEST(LineEnds, PiecesOfAFileTakeCrLfWhereverTheyAreCut) {
+    const std::string texts[] = {"a\nb\rc\r\nd", "\r\n\r\n", "\r\r\n\n", "x\r",
+                                 "\ny\n",        "plain",    ""};
+    const std::string expected[] = {
+        "a\r\nb\r\nc\r\nd", "\r\n\r\n", "\r\n\r\n\r\n", "x\r\n", "\r\ny\r\n", "plain", ""};
+    for (std::size_t t = 0; t < std::size(texts); ++t) {
+        const std::string& text = texts[t];
+        TextPieces whole{text};
+        lineEnds::toCrLf(whole);
+        EXPECT_EQ(whole.joined(), expected[t]) << text;
+        std::vector<std::string> bytes;
+        for (char c : text) {
+            bytes.emplace_back(1, c);
+        }
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), std::string());
+        TextPieces single{std::move(bytes)};
+        lineEnds::toCrLf(single);
+        EXPECT_EQ(single.joined(), expected[t]) << text << " a byte a piece";
+        for (std::size_t at = 1; at < text.size(); ++at) {
+            TextPieces two{std::vector<std::string>{text.substr(0, at), text.substr(at)}};
+            lineEnds::toCrLf(two);
+            EXPECT_EQ(two.joined(), expected[t]) << text << " cut at " << at;
+        }
     }
 }
 

@@ -173,6 +173,51 @@ TEST(PlainTextFile, ValidUtf8ReadsAsUtf8AndAnythingElseAsWindows1252) {
     }
 }
 
+// Windows Notepad's "Unicode" (little endian) and "Unicode big endian" files: the mark tells the
+// byte order and is dropped; what cannot be a character of the file becomes U+FFFD.
+TEST(PlainTextFile, AUtf16ByteOrderMarkReadsAsUtf16) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    };
+    using namespace std::string_literals;
+    const std::string replacement = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"little endian", "\xFF\xFEG\0r\0\xFC\0\xDF\0e\0\r\0\n\0"s,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e\r\n"},
+        {"big endian", "\xFE\xFF\0G\0r\0\xFC\0\xDF\0e"s,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e"},
+        {"outside Windows-1252", "\xFF\xFE\xA9\x03\xE5\x65"s, "\xCE\xA9\xE6\x97\xA5"},
+        {"a surrogate pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80"},
+        {"the mark alone", "\xFF\xFE"s, ""},
+        {"an odd last byte",
+         "\xFF\xFE"
+         "a\0b"s,
+         "a" + replacement},
+        {"a high surrogate at the end",
+         "\xFF\xFE"
+         "a\0\x3D\xD8"s,
+         "a" + replacement},
+        {"a high surrogate before a letter",
+         "\xFF\xFE\x3D\xD8"
+         "a\0"s,
+         replacement + "a"},
+        {"a lone low surrogate",
+         "\xFF\xFE\x00\xDE"
+         "a\0"s,
+         replacement + "a"},
+        {"a NUL is a character", "\xFF\xFE\0\0a\0"s, "\0a"s},
+    };
+    for (const Case& c : cases) {
+        TextPieces text{c.bytes};
+        plainTextFileToUtf8(text);
+        EXPECT_EQ(text.joined(), c.text) << c.name;
+    }
+}
+
 // Bytes that no UTF-8 encoder writes make the file a Windows-1252 one.
 TEST(PlainTextFile, MalformedUtf8ReadsAsWindows1252) {
     const char* cases[] = {
@@ -205,6 +250,8 @@ TEST(PlainTextFile, TheVerdictDoesNotDependOnWhereThePiecesAreCut) {
         "\xF0\x9F\x98",
         "\xE2\x82\xAC\xED\xA0\x80",
         "\xC3\xBC\xFF\xBF\xBF\xBF",
+        std::string("\xFF\xFEG\0\xFC\0\x3D\xD8\x00\xDE\xE5\x65!", 13),
+        std::string("\xFE\xFF\xD8\x3D\xDE\x00\0G", 8),
     };
     for (const std::string& text : texts) {
         TextPieces whole{text};

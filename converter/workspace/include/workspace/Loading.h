@@ -60,6 +60,12 @@ Message loadImageErrorMessage(const std::string& path, const Error& error);
 // memory for.
 Message customTextTooLargeMessage(const std::string& path, std::uint64_t length);
 Message customTextMemoryMessage(const std::string& path);
+// A custom-text file that cannot be read, or an ".rtf" that holds no rich-text document:
+// "Error loading " and the path, then the reason; Text3 keeps what it holds.
+Message customTextErrorMessage(const std::string& path, const std::string& reason);
+// A failure's reason for a message whose first line names `path` already: without the path where
+// the reason begins with it, as a sentence. Any other path in it (a link's) stays.
+std::string reasonAt(const std::string& path, const std::string& reason);
 
 // srcPic's back colour, which transparent pixels of a loaded picture show.
 inline constexpr Colour kWorkingPictureBackColour = 0xFFFFFF;
@@ -80,13 +86,13 @@ inline constexpr std::uint64_t kMaxCustomTextBytes = 99'999'999;
 inline constexpr std::size_t kTextPieceBytes = std::size_t{1} << 20;
 
 // A custom-text file as Text3 receives it, in UTF-8: a name ending ".rtf" (any case) is read as
-// rich text and reduced to its plain text, anything else as plain text: UTF-8 when the file is
-// valid UTF-8, Windows-1252 otherwise (plainTextFileToUtf8). A file that cannot be read, or an
-// ".rtf" that holds no rich-text document, gives "Error loading " and the path, with `ok` clear.
-// A file larger than kMaxCustomTextBytes, or one there is not the memory for, is not taken:
-// `refusal` is the box to show, and Text3 keeps what it holds.
-// A plain text file's text comes in pieces of kTextPieceBytes (the last one shorter), each of
-// which Text3 lets go once it holds it.
+// rich text and reduced to its plain text, anything else as plain text: UTF-16 after a UTF-16
+// byte-order mark, UTF-8 when the file is valid UTF-8, Windows-1252 otherwise
+// (plainTextFileToUtf8), each of its line ends (LF, CR or CR LF) made CR LF. A file that cannot be
+// read, an ".rtf" that holds no rich-text document, a file larger than kMaxCustomTextBytes or one
+// there is not the memory for is not taken: `ok` is clear, `refusal` is the box to show, and Text3
+// keeps what it holds. A plain text file's text comes in pieces of kTextPieceBytes (the last one
+// shorter), each of which Text3 lets go once it holds it.
 struct TextFileLoad {
     bool ok = false;
     TextPieces text;

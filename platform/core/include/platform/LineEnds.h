@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/TextPieces.h"
+
 namespace tess::lineEnds {
 
 // The line ends of a text as it crosses between a text box and other programs. A box keeps
@@ -18,5 +20,9 @@ void writeLf(std::u16string_view text, char16_t* out);
 // exactly when the text is already so.
 std::size_t crLfSize(std::u16string_view text);
 void writeCrLf(std::u16string_view text, char16_t* out);
+
+// The same in place for a text in pieces (a plain-text file as it is read), a CR LF possibly cut
+// between two of them: a file then gives the text of its lines typed, whatever its line ends.
+void toCrLf(TextPieces& text);
 
 }  // namespace tess::lineEnds

@@ -33,10 +33,12 @@ std::size_t length(std::string_view text);  // in characters
 // Whether every byte is below 0x80: such a text reads the same in UTF-8 and in Windows-1252.
 bool isAscii(std::string_view bytes);
 
-// A plain-text file the user loads as custom text, turned into UTF-8 in place. A file that is
+// A plain-text file the user loads as custom text, turned into UTF-8 in place. A file that starts
+// with a UTF-16 byte-order mark (either byte order) reads as UTF-16 without it; a file that is
 // valid UTF-8 as a whole (what Linux editors write; plain ASCII is too) reads as UTF-8, without
 // the byte-order mark some editors put at its start; anything else reads as Windows-1252, as a
-// file from Windows does. The pieces may be cut anywhere, inside a UTF-8 sequence too.
+// file from Windows does. The pieces may be cut anywhere, inside a UTF-8 sequence or a UTF-16
+// unit too.
 void plainTextFileToUtf8(TextPieces& bytes);
 
 // Whole-file helpers. Paths are UTF-8.
