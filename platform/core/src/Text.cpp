@@ -457,8 +457,12 @@ void utf16ToUtf8(std::vector<std::string>& pieces, bool bigEndian) {
     std::size_t skip = 2;  // the byte-order mark
     int pendingByte = -1;
     char32_t highSurrogate = 0;
+    // Room for the most a piece can become (three bytes for every two); each piece then keeps a
+    // copy of only what it became, mostly half its bytes, as every piece is held until the box
+    // takes the text.
+    std::string out;
     for (std::string& piece : pieces) {
-        std::string out;
+        out.clear();
         out.reserve(piece.size() / 2 * 3 + 4);
         for (const char ch : piece) {
             if (skip > 0) {
@@ -488,7 +492,7 @@ void utf16ToUtf8(std::vector<std::string>& pieces, bool bigEndian) {
                 appendUtf8(out, unit);  // a lone low surrogate becomes U+FFFD there
             }
         }
-        piece = std::move(out);
+        piece = std::string(out);
     }
     if (highSurrogate != 0 || pendingByte >= 0) {
         if (pieces.empty()) {

@@ -218,6 +218,28 @@ TEST(PlainTextFile, AUtf16ByteOrderMarkReadsAsUtf16) {
     }
 }
 
+// Every piece is held until the box takes the whole text: a piece of UTF-16 letters, which
+// becomes half its bytes, must not keep the room that the widest characters would have needed.
+TEST(PlainTextFile, AUtf16FileHoldsNoMoreThanItsText) {
+    constexpr std::size_t kPiece = std::size_t{1} << 16;
+    std::vector<std::string> bytes(8, std::string(kPiece, '\0'));
+    for (std::string& piece : bytes) {
+        for (std::size_t i = 0; i < piece.size(); i += 2) {
+            piece[i] = 'w';
+        }
+    }
+    bytes.front()[0] = '\xFF';
+    bytes.front()[1] = '\xFE';
+    TextPieces text{std::move(bytes)};
+    plainTextFileToUtf8(text);
+    std::size_t held = 0;
+    for (const std::string& piece : text.pieces()) {
+        held += piece.capacity();
+    }
+    EXPECT_EQ(text.size(), 8 * kPiece / 2 - 1);
+    EXPECT_LE(held, text.size() + 8 * 16);
+}
+
 // Bytes that no UTF-8 encoder writes make the file a Windows-1252 one.
 TEST(PlainTextFile, MalformedUtf8ReadsAsWindows1252) {
     const char* cases[] = {
