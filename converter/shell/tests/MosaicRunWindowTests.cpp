@@ -1068,13 +1068,21 @@ TEST_F(MosaicRunWindow, ACustomTextFileCostsAFewTimesItsSize) {
         shortLines += "x\n";
         shortLinesTaken += "x\r\n";
     }
+    // Windows Notepad's "Unicode": two bytes a letter, which the text takes as one.
+    std::string unicode = "\xFF\xFE";
+    for (std::size_t i = 0; unicode.size() < kBytes; ++i) {
+        unicode += lines[i];
+        unicode += '\0';
+    }
+    const std::string unicodeTaken = lines.substr(0, kBytes / 2 - 1);
     const struct {
         const char* name;
         const std::string& text;
         const std::string& taken;
         std::size_t bound;  // in address space, times the file's size
     } cases[] = {{"ordinary.txt", lines, lines, 4},
-                 {"one-character.txt", shortLines, shortLinesTaken, 6}};
+                 {"one-character.txt", shortLines, shortLinesTaken, 6},
+                 {"unicode.txt", unicode, unicodeTaken, 4}};
 
     w->show();
     w->SSTab1->setCurrentIndex(1);
