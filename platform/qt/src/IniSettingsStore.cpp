@@ -116,18 +116,25 @@ IniSettingsStore::Stamp IniSettingsStore::stampOf(const QString& file) {
 const IniFile& IniSettingsStore::current(const QString& file) const {
     const Stamp now = stampOf(file);
     const auto known = files_.find(file);
-    if (known != files_.end() && known->second.stamp == now) {
+    // A read that failed is tried again at every look: what kept the file from being read (a
+    // lease another program is giving up, a mode taken away and given back within one tick of
+    // the file system's clock) may be gone without a trace in its stamp.
+    if (known != files_.end() && known->second.stamp == now && known->second.unreadable == 0) {
         return known->second.values;
     }
     Cached fresh;
     fresh.stamp = now;
     // Only a regular file is read: a FIFO or a device at the name would never end. Opened without
     // waiting, should one take the file's place after the look.
-    const int fd =
-        now.regular ? ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-                    : -1;
-    if (now.regular && fd < 0 && errno != ENOENT) {
-        fresh.unreadable = errno;
+    int fd = -1;
+    if (now.regular) {
+        const QByteArray name = QFile::encodeName(file);
+        do {
+            fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno != ENOENT) {
+            fresh.unreadable = errno;
+        }
     }
     QFile in;
     if (fd >= 0 && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -291,6 +292,43 @@ TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenOrReadIsKeptAndTheUpdateSay
         ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
         EXPECT_EQ(fileBytes("Tessaryn32.ini"), before) << c.mode;
     }
+}
+
+TEST_F(IniSettingsStoreTest, AFileThatCouldNotBeReadIsReadAgainOnceItCanThoughItsStampIsTheSame) {
+    // A write lease another program holds makes an open that may not wait fail for as long as
+    // the lease is being given up, and leaves no trace on the file once it is gone: the store
+    // must not go on taking the file for unreadable, losing its values and refusing every write.
+    IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
+    IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "LastFile1", "/a.tpw");
+    const std::string file = path("Tessaryn32.ini").toStdString();
+    // In a child: the kernel tells the lease's holder of the open with SIGIO, which would end the
+    // test.
+    const std::string told = testing::inChild([&]() -> std::string {
+        ::signal(SIGIO, SIG_IGN);
+        const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (held < 0 || ::fcntl(held, F_SETLEASE, F_WRLCK) != 0) {
+            return "no lease: " + std::generic_category().message(errno);
+        }
+        IniSettingsStore store(root_.path());
+        std::string out = store.get("Tessaryn32", "Settings", "Mode", "fallback") + "\n";
+        const Status refused = store.update(
+            "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+        out += (refused.ok() ? std::string("written") : refused.error().reason) + "\n";
+        ::fcntl(held, F_SETLEASE, F_UNLCK);
+        ::close(held);
+        out += store.get("Tessaryn32", "Settings", "Mode", "fallback") + "\n";
+        const Status written = store.update(
+            "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+        out += written.ok() ? std::string("written") : written.error().reason;
+        return out;
+    });
+    if (told.starts_with("no lease: ")) {
+        GTEST_SKIP() << "the system gives no write lease on a file (" << told << ")";
+    }
+    EXPECT_EQ(told, "fallback\nCannot write \"" + file + "\": it cannot be read: " +
+                        std::generic_category().message(EAGAIN) + "\n3\nwritten");
+    EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "Mode"), "4");
+    EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "LastFile1"), "/a.tpw");
 }
 
 TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {

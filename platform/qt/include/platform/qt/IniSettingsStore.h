@@ -29,7 +29,7 @@ namespace tess::qt {
 // ("<file>.lock"), over what is on disk at that moment; update() holds that lock from its read to
 // its write. A lock still taken after a few seconds, or wanted in a folder that may not be written,
 // lets nothing be written. A file that is there but cannot be read gives the fallbacks and is never
-// written.
+// written; it is tried again at every look.
 class IniSettingsStore : public SettingsStore {
   public:
     // `lockWait`: how long a write waits for the lock beside a file. Each program holds it only
@@ -67,7 +67,8 @@ class IniSettingsStore : public SettingsStore {
         Stamp stamp;
         IniFile values;
         // The error number of a read that failed, 0 when the file was read or is not there: a
-        // file whose values are unknown is never written over.
+        // file whose values are unknown is never written over, and such an entry is never taken
+        // as the file's current state.
         int unreadable = 0;
     };
 
