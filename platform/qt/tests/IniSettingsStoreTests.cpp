@@ -351,9 +351,11 @@ TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {
     }
     ASSERT_EQ(::chmod(root_.path().toLocal8Bit().constData(), 0555), 0);
     const std::string told = testing::asUser(kOwner, [&] {
-        // A write that waits for good ends the child, and the test with it.
+        // A write that waits ends the child, and the test with it. The store's wait outlasts that
+        // guard, so only the look at the folder keeps a write from waiting: with the programs'
+        // few seconds a wait would pass unseen, each write merely late.
         ::alarm(60);
-        IniSettingsStore store(root_.path());
+        IniSettingsStore store(root_.path(), std::chrono::hours(1));
         store.save("Tessaryn32", "Settings", "Splash", "0");
         store.remove("Tessaryn32", "Settings", "Mode");
         const Status written = store.update(
