@@ -368,6 +368,44 @@ TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {
     EXPECT_EQ(fileBytes("Tessaryn32.ini"), before);
 }
 
+TEST_F(IniSettingsStoreTest, ALockNameThatHoldsNoRegularFileFailsTheWriteAtOnce) {
+    // Qt reads what it finds at a lock name to judge whether the lock is stale; on a FIFO that
+    // read would wait for a writer for good, past any wait the lock was given.
+    struct Case {
+        const char* fifo;
+        bool staleLock;  // a regular lock file old enough to be cleared, under the second name
+    };
+    const Case cases[] = {{"Tessaryn32.ini.lock", false}, {"Tessaryn32.ini.lock.rmlock", true}};
+    const std::string file = path("Tessaryn32.ini").toStdString();
+    for (const Case& c : cases) {
+        for (const QString& name : QDir(root_.path()).entryList(QDir::Files | QDir::System)) {
+            QFile::remove(path(name));
+        }
+        IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
+        const QByteArray before = fileBytes("Tessaryn32.ini");
+        const std::string fifo = path(QString::fromLatin1(c.fifo)).toStdString();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        if (c.staleLock) {
+            writeFile("Tessaryn32.ini.lock", "left over");
+            const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (file + ".lock").c_str(), longAgo, 0), 0);
+        }
+        const std::string told = testing::inChild([&] {
+            // A write that waits ends the child, and the test with it.
+            ::alarm(60);
+            IniSettingsStore store(root_.path());
+            store.save("Tessaryn32", "Settings", "Splash", "0");
+            store.remove("Tessaryn32", "Settings", "Mode");
+            const Status written = store.update(
+                "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+            return written.ok() ? std::string("written") : written.error().reason;
+        });
+        EXPECT_EQ(told, "Cannot write \"" + file + "\": its lock file \"" + fifo +
+                            "\" is not a regular file");
+        EXPECT_EQ(fileBytes("Tessaryn32.ini"), before) << c.fifo;
+    }
+}
+
 TEST_F(IniSettingsStoreTest, ALockThatStaysTakenFailsTheWriteAfterItsWait) {
     IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
     QLockFile held(path("Tessaryn32.ini.lock"));
