@@ -49,11 +49,27 @@ Error cannotWrite(const QString& file, int code, const std::string& why) {
     return Error{code, "Cannot write \"" + QFile::encodeName(file).toStdString() + "\": " + why};
 }
 
+// The name of what stands in the way of the lock beside `file`, empty when nothing does. Qt reads
+// a lock file it finds, and the one it clears a stale lock under ("<lock>.rmlock"), to learn
+// whether the lock is stale: on a FIFO or a terminal that read waits for good, whatever the wait
+// the lock was given. Qt only ever makes regular files there.
+QByteArray lockNameInTheWay(const QString& file) {
+    for (const char* suffix : {".lock", ".lock.rmlock"}) {
+        const QByteArray name = QFile::encodeName(file) + suffix;
+        struct stat info {};
+        if (::lstat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            return name;
+        }
+    }
+    return {};
+}
+
 // Takes the lock beside `file`, waiting at most `wait`. In a folder that may not be written no
 // lock can be made, and none is waited for: a lock file left there could never be cleared away.
 bool takeLock(QLockFile& lock, const QString& file, std::chrono::milliseconds wait) {
     const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
-    return ::access(folder.constData(), W_OK) == 0 && lock.tryLock(wait);
+    return ::access(folder.constData(), W_OK) == 0 && lockNameInTheWay(file).isEmpty() &&
+           lock.tryLock(wait);
 }
 
 // Why nothing can be written to `file` when the lock beside it cannot be taken: a folder that may
@@ -68,6 +84,12 @@ Error lockFailure(const QString& file, const QLockFile& lock) {
     }
     if (err != 0) {
         return cannotWrite(file, AtomicFile::errorCode(err), std::generic_category().message(err));
+    }
+    const QByteArray inTheWay = lockNameInTheWay(file);
+    if (!inTheWay.isEmpty()) {
+        return cannotWrite(
+            file, errc::Generic,
+            "its lock file \"" + inTheWay.toStdString() + "\" is not a regular file");
     }
     const std::string lockName = QFile::encodeName(file).toStdString() + ".lock";
     if (lock.error() == QLockFile::LockFailedError) {
@@ -116,18 +138,25 @@ IniSettingsStore::Stamp IniSettingsStore::stampOf(const QString& file) {
 const IniFile& IniSettingsStore::current(const QString& file) const {
     const Stamp now = stampOf(file);
     const auto known = files_.find(file);
-    if (known != files_.end() && known->second.stamp == now) {
+    // A read that failed is tried again at every look: what kept the file from being read (a
+    // lease another program is giving up, a mode taken away and given back within one tick of
+    // the file system's clock) may be gone without a trace in its stamp.
+    if (known != files_.end() && known->second.stamp == now && known->second.unreadable == 0) {
         return known->second.values;
     }
     Cached fresh;
     fresh.stamp = now;
     // Only a regular file is read: a FIFO or a device at the name would never end. Opened without
     // waiting, should one take the file's place after the look.
-    const int fd =
-        now.regular ? ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-                    : -1;
-    if (now.regular && fd < 0 && errno != ENOENT) {
-        fresh.unreadable = errno;
+    int fd = -1;
+    if (now.regular) {
+        const QByteArray name = QFile::encodeName(file);
+        do {
+            fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno != ENOENT) {
+            fresh.unreadable = errno;
+        }
     }
     QFile in;
     if (fd >= 0 && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

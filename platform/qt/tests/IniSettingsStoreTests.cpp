@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,6 +294,43 @@ TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenOrReadIsKeptAndTheUpdateSay
     }
 }
 
+TEST_F(IniSettingsStoreTest, AFileThatCouldNotBeReadIsReadAgainOnceItCanThoughItsStampIsTheSame) {
+    // A write lease another program holds makes an open that may not wait fail for as long as
+    // the lease is being given up, and leaves no trace on the file once it is gone: the store
+    // must not go on taking the file for unreadable, losing its values and refusing every write.
+    IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
+    IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "LastFile1", "/a.tpw");
+    const std::string file = path("Tessaryn32.ini").toStdString();
+    // In a child: the kernel tells the lease's holder of the open with SIGIO, which would end the
+    // test.
+    const std::string told = testing::inChild([&]() -> std::string {
+        ::signal(SIGIO, SIG_IGN);
+        const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (held < 0 || ::fcntl(held, F_SETLEASE, F_WRLCK) != 0) {
+            return "no lease: " + std::generic_category().message(errno);
+        }
+        IniSettingsStore store(root_.path());
+        std::string out = store.get("Tessaryn32", "Settings", "Mode", "fallback") + "\n";
+        const Status refused = store.update(
+            "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+        out += (refused.ok() ? std::string("written") : refused.error().reason) + "\n";
+        ::fcntl(held, F_SETLEASE, F_UNLCK);
+        ::close(held);
+        out += store.get("Tessaryn32", "Settings", "Mode", "fallback") + "\n";
+        const Status written = store.update(
+            "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+        out += written.ok() ? std::string("written") : written.error().reason;
+        return out;
+    });
+    if (told.starts_with("no lease: ")) {
+        GTEST_SKIP() << "the system gives no write lease on a file (" << told << ")";
+    }
+    EXPECT_EQ(told, "fallback\nCannot write \"" + file + "\": it cannot be read: " +
+                        std::generic_category().message(EAGAIN) + "\n3\nwritten");
+    EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "Mode"), "4");
+    EXPECT_EQ(IniSettingsStore(root_.path()).get("Tessaryn32", "Settings", "LastFile1"), "/a.tpw");
+}
+
 TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {
     // A program that ended while it held the lock left the lock file; the folder was made
     // read-only since, so the file can never be cleared away: a write that waited for it would
@@ -313,9 +351,11 @@ TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {
     }
     ASSERT_EQ(::chmod(root_.path().toLocal8Bit().constData(), 0555), 0);
     const std::string told = testing::asUser(kOwner, [&] {
-        // A write that waits for good ends the child, and the test with it.
+        // A write that waits ends the child, and the test with it. The store's wait outlasts that
+        // guard, so only the look at the folder keeps a write from waiting: with the programs'
+        // few seconds a wait would pass unseen, each write merely late.
         ::alarm(60);
-        IniSettingsStore store(root_.path());
+        IniSettingsStore store(root_.path(), std::chrono::hours(1));
         store.save("Tessaryn32", "Settings", "Splash", "0");
         store.remove("Tessaryn32", "Settings", "Mode");
         const Status written = store.update(
@@ -326,6 +366,44 @@ TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {
     EXPECT_EQ(told, "Cannot write \"" + path("Tessaryn32.ini").toStdString() +
                         "\": " + std::generic_category().message(EACCES));
     EXPECT_EQ(fileBytes("Tessaryn32.ini"), before);
+}
+
+TEST_F(IniSettingsStoreTest, ALockNameThatHoldsNoRegularFileFailsTheWriteAtOnce) {
+    // Qt reads what it finds at a lock name to judge whether the lock is stale; on a FIFO that
+    // read would wait for a writer for good, past any wait the lock was given.
+    struct Case {
+        const char* fifo;
+        bool staleLock;  // a regular lock file old enough to be cleared, under the second name
+    };
+    const Case cases[] = {{"Tessaryn32.ini.lock", false}, {"Tessaryn32.ini.lock.rmlock", true}};
+    const std::string file = path("Tessaryn32.ini").toStdString();
+    for (const Case& c : cases) {
+        for (const QString& name : QDir(root_.path()).entryList(QDir::Files | QDir::System)) {
+            QFile::remove(path(name));
+        }
+        IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
+        const QByteArray before = fileBytes("Tessaryn32.ini");
+        const std::string fifo = path(QString::fromLatin1(c.fifo)).toStdString();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        if (c.staleLock) {
+            writeFile("Tessaryn32.ini.lock", "left over");
+            const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (file + ".lock").c_str(), longAgo, 0), 0);
+        }
+        const std::string told = testing::inChild([&] {
+            // A write that waits ends the child, and the test with it.
+            ::alarm(60);
+            IniSettingsStore store(root_.path());
+            store.save("Tessaryn32", "Settings", "Splash", "0");
+            store.remove("Tessaryn32", "Settings", "Mode");
+            const Status written = store.update(
+                "Tessaryn32", [](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+            return written.ok() ? std::string("written") : written.error().reason;
+        });
+        EXPECT_EQ(told, "Cannot write \"" + file + "\": its lock file \"" + fifo +
+                            "\" is not a regular file");
+        EXPECT_EQ(fileBytes("Tessaryn32.ini"), before) << c.fifo;
+    }
 }
 
 TEST_F(IniSettingsStoreTest, ALockThatStaysTakenFailsTheWriteAfterItsWait) {

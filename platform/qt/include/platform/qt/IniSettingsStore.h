@@ -27,9 +27,10 @@ namespace tess::qt {
 // inode, size or times differ), so what another instance or program wrote is seen. Every save()
 // and remove() goes to the file at once, written whole under the lock file Qt's settings use
 // ("<file>.lock"), over what is on disk at that moment; update() holds that lock from its read to
-// its write. A lock still taken after a few seconds, or wanted in a folder that may not be written,
-// lets nothing be written. A file that is there but cannot be read gives the fallbacks and is never
-// written.
+// its write. A lock still taken after a few seconds, wanted in a folder that may not be written, or
+// whose name holds something other than a regular file lets nothing be written. A file that is
+// there but cannot be read gives the fallbacks and is never written; it is tried again at every
+// look.
 class IniSettingsStore : public SettingsStore {
   public:
     // `lockWait`: how long a write waits for the lock beside a file. Each program holds it only
@@ -67,7 +68,8 @@ class IniSettingsStore : public SettingsStore {
         Stamp stamp;
         IniFile values;
         // The error number of a read that failed, 0 when the file was read or is not there: a
-        // file whose values are unknown is never written over.
+        // file whose values are unknown is never written over, and such an entry is never taken
+        // as the file's current state.
         int unreadable = 0;
     };
 
