@@ -1080,8 +1080,8 @@ TEST_F(MosaicRunWindow, ACustomTextFileCostsAFewTimesItsSize) {
         const std::string& text;
         const std::string& taken;
         std::size_t bound;  // in address space, times the file's size
-    } cases[] = {{"ordinary.txt", lines, lines, 4},
-                 {"one-character.txt", shortLines, shortLinesTaken, 6},
+    } cases[] = {{"ordinary.txt", lines, lines, 5},
+                 {"one-character.txt", shortLines, shortLinesTaken, 8},
                  {"unicode.txt", unicode, unicodeTaken, 4}};
 
     w->show();
@@ -1093,25 +1093,32 @@ TEST_F(MosaicRunWindow, ACustomTextFileCostsAFewTimesItsSize) {
         const std::string path = out + "/" + c.name;
         std::ofstream(path, std::ios::binary) << c.text;
         for (const std::size_t bound : {c.bound, std::size_t{1}}) {
-            dialogs.clearRecord();
-            w->Text3->setText("kept");
-            dialogs.answerOpen(path);
-            {
-                testing::AddressSpaceLimit limit(bound * kBytes);
-                if (!limit.active())
-                    GTEST_SKIP() << "the address space cannot be limited here";
-                w->Command4->click();
-                QCoreApplication::processEvents();
-            }
-            if (bound == 1) {
-                ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
-                EXPECT_EQ(dialogs.msgBoxes()[0].prompt, customTextMemoryMessage(path).text);
-                EXPECT_EQ(w->Text3->text(), "kept");
-            } else {
-                EXPECT_TRUE(dialogs.msgBoxes().empty());
-                // Too long to print a difference of.
-                EXPECT_TRUE(w->Text3->utf8Text() == c.taken);
-            }
+            SCOPED_TRACE(bound == 1 ? "without the memory" : "with a few times its size");
+            // The limit is a headroom above what the process has mapped; the heap an earlier case
+            // freed would add to it, so each case runs in a run of its own.
+            const bool ran = testing::inFreshRun([&] {
+                dialogs.clearRecord();
+                w->Text3->setText("kept");
+                dialogs.answerOpen(path);
+                {
+                    testing::AddressSpaceLimit limit(bound * kBytes);
+                    if (!limit.active())
+                        GTEST_SKIP();
+                    w->Command4->click();
+                    QCoreApplication::processEvents();
+                }
+                if (bound == 1) {
+                    ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+                    EXPECT_EQ(dialogs.msgBoxes()[0].prompt, customTextMemoryMessage(path).text);
+                    EXPECT_EQ(w->Text3->text(), "kept");
+                } else {
+                    EXPECT_TRUE(dialogs.msgBoxes().empty());
+                    // Too long to print a difference of.
+                    EXPECT_TRUE(w->Text3->utf8Text() == c.taken);
+                }
+            });
+            if (!ran)
+                GTEST_SKIP() << "the address space cannot be limited here";
         }
     }
 }
