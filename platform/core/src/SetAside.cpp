@@ -1,11 +1,13 @@
 #include "platform/SetAside.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <system_error>
@@ -36,87 +38,169 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Where the folder open at `fd` is now, whatever it was renamed to; empty where that is unknown.
+std::string whereNow(int fd) {
+    std::array<char, PATH_MAX> target{};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = ::readlink(link.c_str(), target.data(), target.size() - 1);
+    if (size <= 0 || target[0] != '/') {
+        return {};
+    }
+    return std::string(target.data(), static_cast<std::size_t>(size));
+}
+
 }  // namespace
 
 SetAside::~SetAside() {
     if (holds()) {
         (void)putBack();
     }
-    if (!folder_.empty()) {
-        ::rmdir(folder_.c_str());
+    if (folderFd_ >= 0) {
+        removeFolder();
+        ::close(folderFd_);
     }
+    if (fromFd_ >= 0) {
+        ::close(fromFd_);
+    }
+}
+
+// Removes the private folder by its name, only while that name still means this folder and the
+// folder is empty; a folder put at the name meanwhile stays.
+void SetAside::removeFolder() {
+    struct stat named {};
+    struct stat held {};
+    if (::fstatat(fromFd_, folderName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstat(folderFd_, &held) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+        ::unlinkat(fromFd_, folderName_.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// Makes the private folder beside the file and opens it; a folder that is not the one just made
+// (another user's put at the name at once) is left alone and another name tried.
+Status SetAside::makeFolder() {
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::array<char, 17> hex{};
+        std::snprintf(hex.data(), hex.size(), "%08x%08x", entropy(), entropy());
+        const std::string name = std::string(".tessaryn-aside-") + hex.data();
+        // What takes the file by its path (a trash) must still reach it there.
+        if (joinPath(joinPath(from_, name), name_).size() >= PATH_MAX) {
+            failedErrno_ = ENAMETOOLONG;
+            noFolder_ = true;
+            return failure("Cannot move", original_, failedErrno_);
+        }
+        if (::mkdirat(fromFd_, name.c_str(), 0700) != 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            failedErrno_ = errno;
+            noFolder_ = true;
+            return failure("Cannot move", original_, failedErrno_);
+        }
+        const int fd =
+            ::openat(fromFd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat made {};
+        if (fd >= 0 && ::fstat(fd, &made) == 0 && made.st_uid == ::geteuid() &&
+            made.st_nlink == 2 && ::fchmod(fd, 0700) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            folderFd_ = fd;
+            folderName_ = name;
+            return {};
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    failedErrno_ = EEXIST;
+    noFolder_ = true;
+    return failure("Cannot move", original_, failedErrno_);
 }
 
 Status SetAside::take(const std::string& path) {
     original_ = path;
+    from_ = folderOf(path);
+    name_ = nameOf(path);
     failedErrno_ = 0;
     noFolder_ = false;
+    fromFd_ = ::open(from_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat there {};
-    if (::lstat(path.c_str(), &there) != 0) {
+    if (fromFd_ < 0 || ::fstatat(fromFd_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
         failedErrno_ = errno;
         return failure("Cannot find", path, failedErrno_);
     }
     // The folder is made for this one move, by this user alone, beside the file: a rename that
     // stays on its file system.
-    std::random_device entropy;
-    for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
-        std::array<char, 17> hex{};
-        std::snprintf(hex.data(), hex.size(), "%08x%08x", entropy(), entropy());
-        const std::string folder =
-            joinPath(folderOf(path), std::string(".tessaryn-aside-") + hex.data());
-        if (::mkdir(folder.c_str(), 0700) == 0) {
-            folder_ = folder;
-        } else if (errno != EEXIST) {
-            failedErrno_ = errno;
-            noFolder_ = true;
-            return failure("Cannot move", path, failedErrno_);
-        }
+    if (Status made = makeFolder(); !made) {
+        return made;
     }
-    if (folder_.empty()) {
-        failedErrno_ = EEXIST;
-        noFolder_ = true;
-        return failure("Cannot move", path, failedErrno_);
-    }
-    const std::string aside = joinPath(folder_, nameOf(path));
     if (beforeTake_) {
         beforeTake_();
     }
-    if (::rename(path.c_str(), aside.c_str()) != 0) {
+    if (::renameat(fromFd_, name_.c_str(), folderFd_, name_.c_str()) != 0) {
         failedErrno_ = errno;
         return failure("Cannot move", path, failedErrno_);
     }
-    aside_ = aside;
+    taken_ = true;
     return {};
+}
+
+std::string SetAside::path() const {
+    if (!taken_) {
+        return {};
+    }
+    const std::string folder = whereNow(folderFd_);
+    return joinPath(folder.empty() ? joinPath(from_, folderName_) : folder, name_);
+}
+
+std::string SetAside::viaDescriptor() const {
+    return "/proc/self/fd/" + std::to_string(folderFd_) + "/" + name_;
+}
+
+bool SetAside::status(struct stat& st) const {
+    return taken_ && ::fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool SetAside::holds() const {
     struct stat there {};
-    return !aside_.empty() && ::lstat(aside_.c_str(), &there) == 0;
+    return status(there);
+}
+
+int SetAside::open(int flags) const {
+    if (!taken_) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::openat(folderFd_, name_.c_str(), flags | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+}
+
+Status SetAside::remove() {
+    if (!taken_ || ::unlinkat(folderFd_, name_.c_str(), 0) != 0) {
+        return failure("Cannot delete", original_, taken_ ? errno : ENOENT);
+    }
+    return {};
 }
 
 Status SetAside::putBack() {
     // The folder goes with the file, so nothing is left beside it while the caller tells why.
-    const auto back = [this] {
-        ::rmdir(folder_.c_str());
-        folder_.clear();
-        return Status{};
-    };
-    if (::renameat2(AT_FDCWD, aside_.c_str(), AT_FDCWD, original_.c_str(), RENAME_NOREPLACE) == 0) {
-        return back();
+    if (::renameat2(folderFd_, name_.c_str(), fromFd_, name_.c_str(), RENAME_NOREPLACE) == 0) {
+        removeFolder();
+        return {};
     }
     int err = errno;
     // Without an exclusive rename a new link is made instead, which fails as well where the name
     // is taken.
-    if ((err == EINVAL || err == ENOSYS) && ::link(aside_.c_str(), original_.c_str()) == 0) {
-        ::unlink(aside_.c_str());
-        return back();
+    if ((err == EINVAL || err == ENOSYS) &&
+        ::linkat(folderFd_, name_.c_str(), fromFd_, name_.c_str(), 0) == 0) {
+        ::unlinkat(folderFd_, name_.c_str(), 0);
+        removeFolder();
+        return {};
     }
     if (err == EINVAL || err == ENOSYS) {
         err = errno;
     }
     return Error{errc::Generic, "Cannot put \"" + original_ +
                                     "\" back: " + std::generic_category().message(err) +
-                                    "; it is kept as \"" + aside_ + "\""};
+                                    "; it is kept as \"" + path() + "\""};
 }
 
 }  // namespace tess

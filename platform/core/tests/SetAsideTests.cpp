@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +61,50 @@ TEST(SetAside, TheFileTakenIsTheOneAsideWhateverComesToItsNameAfter) {
     SetAside missing;
     EXPECT_FALSE(missing.take(dir.file("none.html")));
     EXPECT_EQ(missing.failedErrno(), ENOENT);
+}
+
+// In a folder where others may rename entries, the private folder's name may come to mean another
+// folder (a link to the user's own private folder, say): what is aside is still reached through
+// the folder it went into, and nothing at the swapped name is read, moved or deleted.
+TEST(SetAside, ThePrivateFolderSwappedForAnotherReachesOnlyWhatWasTaken) {
+    TempFolder dir("tess-aside");
+    TempFolder elsewhere("tess-private");
+    const std::string mine = elsewhere.write("page.html", "private");
+    const std::string path = dir.write("page.html", "page");
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "deleted" : "put back");
+        SetAside aside;
+        ASSERT_TRUE(aside.take(path));
+        const std::string madeAt = aside.path();
+        const std::string folder = madeAt.substr(0, madeAt.rfind('/'));
+        // Held locked while it lives: no other program takes it for a killed delete's.
+        {
+            const int probe = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(probe, 0);
+            EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+            ::close(probe);
+        }
+        const std::string movedTo = dir.file("moved");
+        ASSERT_EQ(::rename(folder.c_str(), movedTo.c_str()), 0);
+        ASSERT_EQ(::symlink(elsewhere.path().c_str(), folder.c_str()), 0);
+        EXPECT_EQ(aside.path(), movedTo + "/page.html");
+        EXPECT_EQ(readFileContents(aside.viaDescriptor()), "page");
+        struct stat st {};
+        ASSERT_TRUE(aside.status(st));
+        EXPECT_EQ(st.st_size, 4);
+        if (removed) {
+            ASSERT_TRUE(aside.remove());
+            EXPECT_FALSE(aside.holds());
+        } else {
+            ASSERT_TRUE(aside.putBack());
+            EXPECT_EQ(readFileContents(path), "page");
+        }
+        EXPECT_EQ(readFileContents(mine), "private");
+        ASSERT_EQ(::unlink(folder.c_str()), 0);
+        ASSERT_EQ(::rmdir(movedTo.c_str()), 0) << "the moved folder holds nothing";
+    }
+    EXPECT_EQ(elsewhere.names(), std::vector<std::string>{"page.html"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -12,6 +14,12 @@ namespace tess {
 // own name, into a private folder made beside it (".tessaryn-aside-<hex>"), where no other
 // program's rename reaches it. A file that turns out not to be the one meant is put back.
 // Whatever is still aside when the object goes is put back, and the folder is removed once empty.
+//
+// From the move on, the file is reached only through descriptors held open (of the private folder
+// and of the file's own folder), never through a name: in a folder where others may rename
+// entries, the private folder's name may come to mean something else. The private folder is held
+// locked (flock) while the object lives, which tells a running delete's folder from one that a
+// killed program left.
 class SetAside {
   public:
     SetAside() = default;
@@ -27,10 +35,25 @@ class SetAside {
     // file (a full disk, a folder name too long for one more): the file is still at its name.
     bool noFolder() const { return noFolder_; }
 
-    // Where the file is while it is aside; empty before take().
-    const std::string& path() const { return aside_; }
-    // Whether something still stands there.
+    // Where the file is while it is aside, for messages; empty before take(). Never used to reach
+    // the file.
+    std::string path() const;
+    // The private folder, open and locked, and the file's name in it; -1 before take().
+    int folderFd() const { return folderFd_; }
+    const std::string& name() const { return name_; }
+    // The folder the file was taken from, open; -1 before take().
+    int fromFd() const { return fromFd_; }
+    // A path that reaches the file through the private folder's descriptor, for what takes a
+    // path; it means this file only while the object lives.
+    std::string viaDescriptor() const;
+
+    // Whether something is still aside, and its status (a link as itself).
     bool holds() const;
+    bool status(struct stat& st) const;
+    // Opens what is aside, never following a link; -1 with errno on failure.
+    int open(int flags) const;
+    // Deletes what is aside for good.
+    Status remove();
     // Moves the file back to its name; a file that took the name meanwhile stays, and this one
     // then stays aside, which the error tells.
     Status putBack();
@@ -40,9 +63,16 @@ class SetAside {
     void setBeforeTake(std::function<void()> hook) { beforeTake_ = std::move(hook); }
 
   private:
+    Status makeFolder();
+    void removeFolder();
+
     std::string original_;
-    std::string folder_;  // the private folder
-    std::string aside_;
+    std::string from_;        // the file's folder
+    std::string folderName_;  // the private folder's name in it
+    std::string name_;
+    int fromFd_ = -1;
+    int folderFd_ = -1;
+    bool taken_ = false;
     int failedErrno_ = 0;
     bool noFolder_ = false;
     std::function<void()> beforeTake_;
