@@ -72,6 +72,31 @@ bool takeLock(QLockFile& lock, const QString& file, std::chrono::milliseconds wa
            lock.tryLock(wait);
 }
 
+// Why a lock file could not be made in `folder` where Qt tells no reason (a full disk, a quota):
+// a file of the same size is made there again, without a name where the file system allows, to
+// hear the system's reason. 0 where that file could be made after all.
+int whyNoLockFile(const QByteArray& folder) {
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        const QByteArray probe = folder + "/.tessaryn-lock-probe-" + QByteArray::number(::getpid());
+        fd = ::open(probe.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::unlink(probe.constData());
+        }
+    }
+    if (fd < 0) {
+        return errno;
+    }
+    // About what a lock file holds: the process number, the program's and the host's names.
+    const std::string bytes(128, 'x');
+    int err = 0;
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        err = errno != 0 ? errno : ENOSPC;
+    }
+    ::close(fd);
+    return err;
+}
+
 // Why nothing can be written to `file` when the lock beside it cannot be taken: a folder that may
 // not be written (read-only, another user's, missing) is the usual reason.
 Error lockFailure(const QString& file, const QLockFile& lock) {
@@ -95,6 +120,9 @@ Error lockFailure(const QString& file, const QLockFile& lock) {
     if (lock.error() == QLockFile::LockFailedError) {
         return cannotWrite(file, errc::Generic,
                            "its lock file \"" + lockName + "\" stays taken by another program");
+    }
+    if (const int why = whyNoLockFile(folder); why != 0) {
+        return cannotWrite(file, AtomicFile::errorCode(why), std::generic_category().message(why));
     }
     return cannotWrite(file, errc::Generic, "its lock file \"" + lockName + "\" cannot be made");
 }

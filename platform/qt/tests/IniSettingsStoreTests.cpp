@@ -250,6 +250,38 @@ TEST_F(IniSettingsStoreTest, AReadOnlyFileSystemFailsTheUpdateThatWouldChangeAVa
                         "/Tessaryn32.ini\": " + std::generic_category().message(EROFS) + "\n3");
 }
 
+// On a full disk the lock file cannot be made: the write gives the system's reason, as every
+// other failed write does, and the file keeps its values.
+TEST_F(IniSettingsStoreTest, AFullDiskFailsTheUpdateWithTheSystemsReason) {
+    const std::string folder = path("mounted").toStdString();
+    ASSERT_TRUE(QDir().mkpath(path("mounted")));
+    const std::string told = testing::onFullFileSystem(
+        folder,
+        [&] {
+            IniSettingsStore before(QString::fromStdString(folder));
+            before.save("Tessaryn32", "Settings", "Mode", "3");
+        },
+        [&] {
+            IniSettingsStore store(QString::fromStdString(folder));
+            const Status written = store.update(
+                "Tessaryn32", [&](SettingsStore::Edit& now) { now.save("Settings", "Mode", "4"); });
+            const std::string code = written ? "" : std::to_string(written.error().code) + " ";
+            return code + (written ? std::string("ok") : written.error().reason) + "\n" +
+                   IniSettingsStore(QString::fromStdString(folder))
+                       .get("Tessaryn32", "Settings", "Mode") +
+                   "\n" +
+                   (QFileInfo::exists(QString::fromStdString(folder) + "/Tessaryn32.ini.lock")
+                        ? "lock left"
+                        : "no lock");
+        });
+    if (told == "skip") {
+        GTEST_SKIP() << "no mount namespace can be made here";
+    }
+    EXPECT_EQ(told, std::to_string(errc::DiskFull) + " Cannot write \"" + folder +
+                        "/Tessaryn32.ini\": " + std::generic_category().message(ENOSPC) +
+                        "\n3\nno lock");
+}
+
 TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenOrReadIsKeptAndTheUpdateSaysWhy) {
     // A file that may not be read would otherwise be written over by one holding only the new
     // value: every other setting would be lost.

@@ -15,4 +15,9 @@ std::string onReadOnlyFileSystem(const std::string& folder,
 std::string onReadOnlyFileSystem(const std::string& folder, const std::function<void()>& prepare,
                                  const std::function<std::string()>& body);
 
+// The same with a full file system at `folder`: a small tmpfs that `prepare` may write to, whose
+// every block is then taken, so that writing another byte fails with "No space left on device".
+std::string onFullFileSystem(const std::string& folder, const std::function<void()>& prepare,
+                             const std::function<std::string()>& body);
+
 }  // namespace tess::testing
