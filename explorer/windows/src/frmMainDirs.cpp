@@ -45,7 +45,7 @@ bool frmMain::isUsableDirectory(const std::string& entry) {
     if (!isDirectory(entry))
         return false;
     const Result<std::vector<std::string>> pages = listPages(entry);
-    return pages.ok() && !pages->empty();
+    return pages.ok() && (!pages->empty() || SetAsideLeftovers::holdsAny(entry));
 }
 
 void frmMain::LoadDirList() {

@@ -23,7 +23,9 @@ using qt::fromQ;
 namespace {
 
 using refusal::kProcessCaption;
+using refusal::quoted;
 constexpr const char* kCancelCaption = "Cancel";
+constexpr const char* kDeleteTitle = "Delete Mosaic";
 // How often a scan lets the status bar show its latest text, in milliseconds.
 constexpr std::uint32_t kStatusPaintInterval = 20;
 
@@ -60,11 +62,29 @@ void frmMain::Command2_Click() {
     runScan();
 }
 
+void frmMain::resolveLeftovers(const std::string& directory) {
+    const Result<std::vector<SetAsideLeftovers::Outcome>> done = leftovers_.resolve(directory);
+    if (!done)
+        return;
+    for (const SetAsideLeftovers::Outcome& left : *done) {
+        if (left.kind != SetAsideLeftovers::Outcome::Kind::Kept)
+            continue;
+        services_.dialogs.msgBox(refusal::notDone(left.place, "put back", left.reason) +
+                                     ".\r\n\r\nA delete that did not finish left it aside; it is "
+                                     "kept as " +
+                                     quoted(left.path) + ".",
+                                 mb::OKOnly | mb::Exclamation, kDeleteTitle);
+    }
+}
+
 void frmMain::runScan() {
-    scanning_ = true;
-    Command2->setText(kCancelCaption);
     const std::string entry = fromQ(Combo1->currentText());
     const std::string directory = entry.empty() || entry.back() == '/' ? entry : entry + "/";
+    // What a killed delete left aside is back at its name before the names are read.
+    if (!directory.empty())
+        resolveLeftovers(directory);
+    scanning_ = true;
+    Command2->setText(kCancelCaption);
     // A directory that went away since it was chosen holds no pages.
     Result<std::vector<std::string>> listed = listPages(directory);
     File1 = listed ? std::move(listed.value()) : std::vector<std::string>{};

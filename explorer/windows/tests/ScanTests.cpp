@@ -1,6 +1,9 @@
 #include "ExplorerFixture.h"
 
+#include <sys/stat.h>
 #include <QStatusBar>
+
+#include <cstdio>
 
 namespace tess::explorer {
 namespace {
@@ -172,6 +175,55 @@ TEST_F(Scan, ClosingDuringAScanEndsItAndThenCloses) {
     EXPECT_FALSE(w->scanRunning());
     EXPECT_EQ(w->rows().count(), 2);
     EXPECT_EQ(programEnds, 1);
+}
+
+// What a delete leaves when it is killed with the page taken: its private folder beside the page,
+// the page inside under its own name.
+void leaveAside(const std::string& pages, const std::string& folder, const std::string& page) {
+    ASSERT_EQ(::mkdir((pages + folder).c_str(), 0700), 0);
+    if (!page.empty())
+        ASSERT_EQ(std::rename((pages + page).c_str(), (pages + folder + "/" + page).c_str()), 0);
+}
+
+TEST_F(Scan, PagesKilledDeletesLeftAsideAreListedAndOneWhoseNameIsTakenIsToldOnce) {
+    const std::string back = ".tessaryn-aside-0123456789abcdef";
+    const std::string kept = ".tessaryn-aside-fedcba9876543210";
+    const std::string empty = ".tessaryn-aside-00000000ffffffff";
+    writePage("a.html", "Ay");
+    writePage("b.html", "Bee");
+    leaveAside(pages, back, "a.html");
+    leaveAside(pages, kept, "b.html");
+    writePage("b.html", "Bee again");
+    leaveAside(pages, empty, "");
+    dialogs.answerMsgBox(mb::OK);
+    auto w = openOnPages();
+
+    EXPECT_EQ(column(*w, 0), (std::vector<std::string>{"Ay", "Bee again"}));
+    ASSERT_EQ(dialogs.msgBoxes().size(), 1u);
+    EXPECT_EQ(dialogs.msgBoxes()[0].prompt,
+              "\"" + pages +
+                  "b.html\" was not put back: another file has its name.\r\n\r\nA "
+                  "delete that did not finish left it aside; it is kept as \"" +
+                  pages + kept + "/b.html\".");
+    EXPECT_EQ(dialogs.msgBoxes()[0].style, mb::OKOnly | mb::Exclamation);
+    EXPECT_EQ(dialogs.msgBoxes()[0].title, "Delete Mosaic");
+    EXPECT_TRUE(std::filesystem::exists(pages + kept + "/b.html"));
+    EXPECT_FALSE(std::filesystem::exists(pages + back));
+    EXPECT_FALSE(std::filesystem::exists(pages + empty));
+
+    // Another scan keeps it without a word.
+    w->Command2_Click();
+    EXPECT_EQ(dialogs.msgBoxes().size(), 1u);
+    EXPECT_EQ(column(*w, 0), (std::vector<std::string>{"Ay", "Bee again"}));
+    EXPECT_TRUE(std::filesystem::exists(pages + kept + "/b.html"));
+}
+
+TEST_F(Scan, AFolderWhoseOnlyPageAKilledDeleteLeftAsideIsScannedAtStart) {
+    writePage("a.html", "Ay");
+    leaveAside(pages, ".tessaryn-aside-0123456789abcdef", "a.html");
+    auto w = openOnPages();
+    EXPECT_EQ(column(*w, 0), std::vector<std::string>{"Ay"});
+    EXPECT_EQ(panel1(*w), "Finished Processing");
 }
 
 }  // namespace

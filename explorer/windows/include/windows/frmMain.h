@@ -13,6 +13,7 @@
 #include "platform/Colour.h"
 #include "platform/Picture.h"
 #include "platform/Services.h"
+#include "platform/SetAsideLeftovers.h"
 #include "platform/SettingsBaseline.h"
 #include "platform/SettingsWriteNotice.h"
 #include "windows/ExplorerState.h"
@@ -84,7 +85,8 @@ class frmMain : public QMainWindow {
     Status storeDirList();
     void Combo1_Click();
     void Command1_Click();
-    // Whether an entry names an existing directory that holds at least one "*.htm*" file.
+    // Whether an entry names an existing directory that holds at least one "*.htm*" file, or a
+    // page a killed delete left aside there, which a scan brings back.
     static bool isUsableDirectory(const std::string& entry);
     static bool isDirectory(const std::string& path);
     // The colour of a row's colour text: its last six characters as red, green and blue in
@@ -219,6 +221,9 @@ class frmMain : public QMainWindow {
     // With rows marked "update", asks before they are thrown away (true: go on).
     bool confirmDiscard(const std::string& prompt);
     void runScan();
+    // Brings back what deletes that were killed left aside in the directory, before it is listed;
+    // tells the user (once) where a page whose name is taken now is kept.
+    void resolveLeftovers(const std::string& directory);
     // Lets the status bar paint now and then during a scan (see kStatusPaintInterval).
     void paceStatusPaint();
     // During a scan the status panel keeps its size (its place in the bar does not depend on
@@ -252,6 +257,8 @@ class frmMain : public QMainWindow {
     int sortKey_ = 0;
     int sortOrder_ = 0;
     bool scanning_ = false;
+    // Remembers the kept pages the user was told of, for this window's life.
+    SetAsideLeftovers leftovers_;
     // The tick count at which the running scan last let the status bar paint.
     std::uint32_t statusPaintTick_ = 0;
     bool closeAfterScan_ = false;
