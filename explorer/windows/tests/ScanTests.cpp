@@ -181,8 +181,9 @@ TEST_F(Scan, ClosingDuringAScanEndsItAndThenCloses) {
 // the page inside under its own name.
 void leaveAside(const std::string& pages, const std::string& folder, const std::string& page) {
     ASSERT_EQ(::mkdir((pages + folder).c_str(), 0700), 0);
-    if (!page.empty())
+    if (!page.empty()) {
         ASSERT_EQ(std::rename((pages + page).c_str(), (pages + folder + "/" + page).c_str()), 0);
+    }
 }
 
 TEST_F(Scan, PagesKilledDeletesLeftAsideAreListedAndOneWhoseNameIsTakenIsToldOnce) {
