@@ -100,9 +100,11 @@ Status SetAside::makeFolder() {
         }
         const int fd =
             ::openat(fromFd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Locked before it is judged: another explorer's scan removes an empty folder of this
+        // kind that nobody holds, which it may have done the moment it was made.
         struct stat made {};
-        if (fd >= 0 && ::fstat(fd, &made) == 0 && made.st_uid == ::geteuid() &&
-            made.st_nlink == 2 && ::fchmod(fd, 0700) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &made) == 0 &&
+            made.st_uid == ::geteuid() && made.st_nlink == 2 && ::fchmod(fd, 0700) == 0) {
             folderFd_ = fd;
             folderName_ = name;
             return {};
