@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <array>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/AbandonedFiles.h"
 #include "platform/Text.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/FilesIn.h"
 #include "shell/OutputProposal.h"
 
 namespace tess {
@@ -267,6 +269,75 @@ TEST_F(ProposedName, APageSavedAtTheProposalDuringTheRunIsKept) {
     }
 }
 
+// Another program writes its page into the claim itself during the run, as a copy onto the name
+// does: that page is kept, as one renamed onto the name is, and the run's goes to the next free
+// name. What leaves the claim empty and unwritten leaves it the window's.
+TEST_F(ProposedName, APageAnotherProgramPutsIntoTheClaimDuringTheRunIsKept) {
+    const std::string theirs = "<html><head><title>Theirs</title></head></html>";
+    const auto writeInto = [&](const std::string& claim, bool timeSetBack) {
+        struct stat before {};
+        ASSERT_EQ(::stat(claim.c_str(), &before), 0);
+        const int fd = ::open(claim.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << claim;
+        ASSERT_EQ(::write(fd, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+        if (timeSetBack) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            EXPECT_EQ(::futimens(fd, times), 0);
+        }
+        ::close(fd);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& claim)> during;
+        std::string writtenTo;
+        std::vector<std::pair<std::string, std::string>> pages;
+    };
+    const Case cases[] = {
+        {"written into as a copy onto the name writes",
+         [&](const std::string& claim) { writeInto(claim, false); },
+         "Image2.html",
+         {{"Image1.html", "Theirs"}, {"Image2.html", "Mine"}}},
+        {"written into, its time then set back",
+         [&](const std::string& claim) { writeInto(claim, true); },
+         "Image2.html",
+         {{"Image1.html", "Theirs"}, {"Image2.html", "Mine"}}},
+        {"renamed onto",
+         [&](const std::string& claim) {
+             std::ofstream(claim + ".new", std::ios::binary) << theirs;
+             ASSERT_EQ(std::rename((claim + ".new").c_str(), claim.c_str()), 0);
+         },
+         "Image2.html",
+         {{"Image1.html", "Theirs"}, {"Image2.html", "Mine"}}},
+        {"only its mode changed",
+         [](const std::string& claim) { ASSERT_EQ(::chmod(claim.c_str(), 0600), 0); },
+         "Image1.html",
+         {{"Image1.html", "Mine"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openWindowOnEmptyFolder("Mine");
+        ASSERT_EQ(filename(*w), mosaic("Image1.html"));
+        bool done = false;
+        pump.setOnDoEvents([&] {
+            if (done || w->Command2->text() != "Cancel")
+                return;
+            done = true;
+            c.during(mosaic("Image1.html"));
+        });
+        w->Command2->click();
+        pump.setOnDoEvents({});
+        ASSERT_TRUE(done);
+        EXPECT_EQ(dialogs.msgBoxes().size(), 0u);
+        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
+        expectPages(c.pages);
+        // The next run writes over the window's own page there.
+        w->Text4->setText("Mine again");
+        w->Command2->click();
+        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
+        EXPECT_EQ(titleAt(c.writtenTo), "Mine again");
+    }
+}
+
 // The text of a result, or "<error>".
 std::string textOf(const Result<std::string>& result) {
     return result ? result.value() : std::string("<error>");
@@ -330,6 +401,72 @@ TEST(OutputProposalClaim, AFileRenamedOntoTheClaimAsItIsTakenBackStays) {
         if (c.renamedOnto) {
             EXPECT_EQ(textOf(readFileBytes(name)), "theirs");
         }
+    }
+}
+
+// Once a run that wrote nothing has taken its claim aside, another program renames a page onto the
+// claim's name, or swaps what holds the claim aside for its own entry of that kind with its page in
+// it: the claim alone is removed, wherever it was moved to, and nothing else is moved or removed.
+TEST(OutputProposalClaim, OnceTheClaimIsTakenAsideOnlyTheClaimIsRemoved) {
+    bool cannotExchange = false;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> afterTake;
+        std::vector<std::string> left;
+    };
+    const auto swapAside = [&](const std::string& folder) {
+        const std::string theirs = folder + "/theirs";
+        for (const QString& entry :
+             QDir(QString::fromStdString(folder))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry == "Image1.html")
+                continue;
+            const std::string aside = folder + "/" + entry.toStdString();
+            if (QFileInfo(QString::fromStdString(aside)).isDir()) {
+                QDir().mkpath(QString::fromStdString(theirs));
+                std::ofstream(theirs + "/Image1.html") << "theirs";
+            } else {
+                std::ofstream(theirs) << "theirs";
+            }
+            if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, theirs.c_str(), RENAME_EXCHANGE) !=
+                0) {
+                cannotExchange = errno == EINVAL;
+                EXPECT_TRUE(cannotExchange) << std::strerror(errno);
+            }
+            return;
+        }
+        ADD_FAILURE() << "the claim was not taken aside";
+    };
+    const Case cases[] = {
+        {"nothing comes meanwhile", [](const std::string&) {}, {}},
+        {"a page renamed onto the name",
+         [](const std::string& folder) {
+             std::ofstream(folder + "/new.html") << "theirs";
+             ASSERT_EQ(
+                 std::rename((folder + "/new.html").c_str(), (folder + "/Image1.html").c_str()), 0);
+         },
+         {"Image1.html=theirs"}},
+        {"what holds the claim aside swapped", swapAside, {".tessaryn-aside-*/Image1.html=theirs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        const std::string folder = root.path().toStdString();
+        const std::string name = folder + "/Image1.html";
+        OutputProposal proposal;
+        proposal.propose(name);
+        ASSERT_EQ(textOf(proposal.target(name)), name);
+        int takes = 0;
+        proposal.setAfterTake([&] {
+            ++takes;
+            c.afterTake(folder);
+        });
+        proposal.ran(name, false);
+        if (cannotExchange) {
+            GTEST_SKIP() << "the file system cannot exchange two names";
+        }
+        EXPECT_EQ(takes, 1);
+        EXPECT_EQ(testing::filesIn(folder), c.left);
     }
 }
 
