@@ -78,6 +78,17 @@ class ProposedName : public ShellFixture {
         }
         EXPECT_EQ(names, expected);
     }
+    // The run's page went to `writtenTo`, which "Filename:" shows, and the folder holds `pages`;
+    // the next run writes over the window's own page there.
+    void expectWrittenTo(frmMain& w, const std::string& writtenTo,
+                         const std::vector<std::pair<std::string, std::string>>& pages) {
+        EXPECT_EQ(filename(w), mosaic(writtenTo));
+        expectPages(pages);
+        w.Text4->setText("Mine again");
+        w.Command2->click();
+        EXPECT_EQ(filename(w), mosaic(writtenTo));
+        EXPECT_EQ(titleAt(writtenTo), "Mine again");
+    }
 };
 
 TEST_F(ProposedName, TwoWindowsCreatingPagesUnderTheirProposalsKeepEachOthersPages) {
@@ -201,13 +212,7 @@ TEST_F(ProposedName, OnlyTheWindowsOwnProposalGivesWay) {
         ASSERT_EQ(filename(*w), mosaic("Image1.html"));
         c.before(*w);
         w->Command2->click();
-        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
-        expectPages(c.pages);
-        // A second run writes over the window's own page.
-        w->Text4->setText("Mine again");
-        w->Command2->click();
-        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
-        EXPECT_EQ(titleAt(c.writtenTo), "Mine again");
+        expectWrittenTo(*w, c.writtenTo, c.pages);
     }
 }
 
@@ -257,15 +262,9 @@ TEST_F(ProposedName, APageSavedAtTheProposalDuringTheRunIsKept) {
         pump.setOnDoEvents({});
         ASSERT_TRUE(saved);
         EXPECT_EQ(dialogs.msgBoxes().size(), 0u);
-        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
-        expectPages(c.pages);
         ASSERT_FALSE(shell.openedFiles().empty());
         EXPECT_EQ(shell.openedFiles().back(), mosaic(c.writtenTo));
-        // The next run writes over the window's own page there.
-        w->Text4->setText("Mine again");
-        w->Command2->click();
-        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
-        EXPECT_EQ(titleAt(c.writtenTo), "Mine again");
+        expectWrittenTo(*w, c.writtenTo, c.pages);
     }
 }
 
@@ -328,13 +327,7 @@ TEST_F(ProposedName, APageAnotherProgramPutsIntoTheClaimDuringTheRunIsKept) {
         pump.setOnDoEvents({});
         ASSERT_TRUE(done);
         EXPECT_EQ(dialogs.msgBoxes().size(), 0u);
-        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
-        expectPages(c.pages);
-        // The next run writes over the window's own page there.
-        w->Text4->setText("Mine again");
-        w->Command2->click();
-        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
-        EXPECT_EQ(titleAt(c.writtenTo), "Mine again");
+        expectWrittenTo(*w, c.writtenTo, c.pages);
     }
 }
 
@@ -368,51 +361,15 @@ TEST(OutputProposalClaim, ARunThatWroteNothingGivesItsNameBack) {
     EXPECT_EQ(textOf(readFileBytes(name)), "theirs");
 }
 
-TEST(OutputProposalClaim, AFileRenamedOntoTheClaimAsItIsTakenBackStays) {
-    struct Case {
-        const char* what;
-        bool renamedOnto;  // another program renames its file onto the name after the run's look
-        std::vector<std::string> left;
-    };
-    const Case cases[] = {
-        {"nothing else at the name", false, {}},
-        {"another program's file renamed onto the name", true, {"Image1.html"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir root;
-        const std::string folder = root.path().toStdString();
-        const std::string name = folder + "/Image1.html";
-        OutputProposal proposal;
-        proposal.propose(name);
-        ASSERT_EQ(textOf(proposal.target(name)), name);
-        proposal.setAfterLook([&] {
-            if (c.renamedOnto) {
-                std::ofstream(folder + "/new.html") << "theirs";
-                ASSERT_EQ(std::rename((folder + "/new.html").c_str(), name.c_str()), 0);
-            }
-        });
-        proposal.ran(name, false);
-        std::vector<std::string> left;
-        for (const QString& entry :
-             QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            left.push_back(entry.toStdString());
-        EXPECT_EQ(left, c.left);
-        if (c.renamedOnto) {
-            EXPECT_EQ(textOf(readFileBytes(name)), "theirs");
-        }
-    }
-}
-
-// Once a run that wrote nothing has taken its claim aside, another program renames a page onto the
+// As a run that wrote nothing takes its claim back, another program renames its file onto the
 // claim's name, or swaps what holds the claim aside for its own entry of that kind with its page in
 // it: the claim alone is removed, wherever it was moved to, and nothing else is moved or removed.
-TEST(OutputProposalClaim, OnceTheClaimIsTakenAsideOnlyTheClaimIsRemoved) {
+TEST(OutputProposalClaim, AFileAnotherProgramPutsThereAsTheClaimIsTakenBackStays) {
     bool cannotExchange = false;
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& folder)> afterTake;
-        std::vector<std::string> left;
+    const auto renameOnto = [](const std::string& folder) {
+        std::ofstream(folder + "/new.html") << "theirs";
+        ASSERT_EQ(std::rename((folder + "/new.html").c_str(), (folder + "/Image1.html").c_str()),
+                  0);
     };
     const auto swapAside = [&](const std::string& folder) {
         const std::string theirs = folder + "/theirs";
@@ -437,16 +394,29 @@ TEST(OutputProposalClaim, OnceTheClaimIsTakenAsideOnlyTheClaimIsRemoved) {
         }
         ADD_FAILURE() << "the claim was not taken aside";
     };
+    const auto nothing = [](const std::string&) {};
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> afterLook;  // the run's look at the name
+        std::function<void(const std::string& folder)> afterTake;  // the claim taken aside
+        std::vector<std::string> left;
+    };
     const Case cases[] = {
-        {"nothing comes meanwhile", [](const std::string&) {}, {}},
-        {"a page renamed onto the name",
-         [](const std::string& folder) {
-             std::ofstream(folder + "/new.html") << "theirs";
-             ASSERT_EQ(
-                 std::rename((folder + "/new.html").c_str(), (folder + "/Image1.html").c_str()), 0);
-         },
+        {"nothing else at the name", nothing, nothing, {}},
+        {"a file renamed onto the name after the look",
+         renameOnto,
+         nothing,
          {"Image1.html=theirs"}},
-        {"what holds the claim aside swapped", swapAside, {".tessaryn-aside-*/Image1.html=theirs"}},
+        {"a file renamed onto the name once the claim is aside",
+         nothing,
+         renameOnto,
+         {"Image1.html=theirs"}},
+        // What holds the claim aside is gone from its name and stays where it was moved: its
+        // name is no longer known to mean it.
+        {"what holds the claim aside swapped",
+         nothing,
+         swapAside,
+         {".tessaryn-aside-*/", ".tessaryn-aside-*/Image1.html=theirs", "theirs/"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -456,7 +426,12 @@ TEST(OutputProposalClaim, OnceTheClaimIsTakenAsideOnlyTheClaimIsRemoved) {
         OutputProposal proposal;
         proposal.propose(name);
         ASSERT_EQ(textOf(proposal.target(name)), name);
+        int looks = 0;
         int takes = 0;
+        proposal.setAfterLook([&] {
+            ++looks;
+            c.afterLook(folder);
+        });
         proposal.setAfterTake([&] {
             ++takes;
             c.afterTake(folder);
@@ -465,6 +440,7 @@ TEST(OutputProposalClaim, OnceTheClaimIsTakenAsideOnlyTheClaimIsRemoved) {
         if (cannotExchange) {
             GTEST_SKIP() << "the file system cannot exchange two names";
         }
+        EXPECT_EQ(looks, 1);
         EXPECT_EQ(takes, 1);
         EXPECT_EQ(testing::filesIn(folder), c.left);
     }

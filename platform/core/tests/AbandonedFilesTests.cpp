@@ -338,7 +338,7 @@ TEST(AbandonedFiles, APageRenamedOntoAnOldClaimWhileItIsSweptStays) {
         {"a page after the look, and a third file once the page is taken aside",
          page,
          [](const std::string& path) { writeFileContents(path, "third"); },
-         {".tessaryn-aside-*/Image1.html=theirs", "Image1.html=third"}},
+         {".tessaryn-aside-*/", ".tessaryn-aside-*/Image1.html=theirs", "Image1.html=third"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,15 +14,13 @@ std::vector<std::string> filesIn(const std::string& folder) {
     constexpr std::string_view kAside = ".tessaryn-aside-";
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (fs::is_directory(entry.symlink_status())) {
-            continue;
-        }
         std::string name = entry.path().lexically_relative(folder).string();
-        const std::size_t slash = name.find('/');
-        if (name.starts_with(kAside) && slash != std::string::npos) {
-            name = std::string(kAside) + "*" + name.substr(slash);
+        if (name.starts_with(kAside)) {
+            name.replace(kAside.size(), name.find('/') - kAside.size(), "*");
         }
-        found.push_back(name + "=" + readFileContents(entry.path().string()));
+        found.push_back(fs::is_directory(entry.symlink_status())
+                            ? name + "/"
+                            : name + "=" + readFileContents(entry.path().string()));
     }
     std::sort(found.begin(), found.end());
     return found;
