@@ -118,17 +118,15 @@ void Sweep(benchmark::State& state) {
     });
 }
 
-BENCHMARK(Propose)
-    ->Name("Claims/Propose")
-    ->ArgNames({"pages", "abandoned"})
-    ->ArgsProduct({{1000, 10000}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(Sweep)
-    ->Name("Claims/Sweep")
-    ->ArgNames({"pages", "abandoned"})
-    ->ArgsProduct({{1000, 10000}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+// At 1,000 and 10,000 pages, without and with a claim a killed run left.
+void inEachFolder(benchmark::internal::Benchmark* bench) {
+    bench->ArgNames({"pages", "abandoned"})
+        ->ArgsProduct({{1000, 10000}, {0, 1}})
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+}
+
+BENCHMARK(Propose)->Name("Claims/Propose")->Apply(inEachFolder);
+BENCHMARK(Sweep)->Name("Claims/Sweep")->Apply(inEachFolder);
 
 }  // namespace
