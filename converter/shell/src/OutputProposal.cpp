@@ -11,6 +11,7 @@
 
 #include "engine/OutputName.h"
 #include "platform/AbandonedFiles.h"
+#include "platform/SetAside.h"
 #include "platform/Text.h"
 
 namespace tess {
@@ -26,7 +27,8 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// A name a run claims: "Image<n>.html", or the name such a claim moves to while it is taken back.
+// A name a run claims: "Image<n>.html", or the name an earlier version moved such a claim to while
+// it took it back, where a converter killed then left it.
 bool isClaimName(std::string_view name) {
     const std::string_view target = AbandonedFiles::targetOf(name);
     if (!target.empty()) {
@@ -44,28 +46,6 @@ bool isClaimName(std::string_view name) {
         }
     }
     return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// Renames `from` to `to` unless something is at `to`; -1 with errno EEXIST when something is.
-// Where the file system cannot refuse to replace, a look at `to` has to do: the names this moves
-// to are fresh random ones, or the claim's own name that a file stood at a moment before.
-int moveNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return -1;
-    }
-    if (exists(to)) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::rename(from.c_str(), to.c_str());
 }
 
 }  // namespace
@@ -174,9 +154,9 @@ Result<std::optional<std::string>> OutputProposal::replacing(const std::string& 
         return std::optional<std::string>();
     }
     const Identity there = identityOf(found);
-    // The claim is the window's while it is the same file, whatever was done to it since.
-    const bool claimed = claim_ && path == claimPath_ && there.device == claim_->device &&
-                         there.inode == claim_->inode;
+    // The claim is the window's while it is the file made empty for the run and left as it was:
+    // another program that wrote into it (a copy onto the name) made it its page.
+    const bool claimed = claim_ && path == claimPath_ && there == *claim_;
     if (claimed || (own_ && there == *own_)) {
         return std::optional<std::string>();
     }
@@ -197,9 +177,10 @@ void OutputProposal::ran(const std::string& path, bool wrote) {
     release();
 }
 
-// The name moves aside in one step to a fresh name of its own, and what moved is removed only when
-// it is the claim; a file that another program put at the name meanwhile goes back. A look and
-// then a removal of the name would remove such a file.
+// The name is taken aside in one step, and what was taken is removed only when it is the claim;
+// a file that another program put at the name meanwhile goes back. A look and then a removal of
+// the name would remove such a file. What is aside is reached through descriptors alone, never by
+// a name another user could swap.
 void OutputProposal::takeBack() {
     struct stat named {};
     if (!claim_ || ::lstat(claimPath_.c_str(), &named) != 0 || identityOf(named) != claim_) {
@@ -208,28 +189,19 @@ void OutputProposal::takeBack() {
     if (afterLook_) {
         afterLook_();
     }
-    const std::string folder = folderOf(claimPath_);
-    const std::string name = claimPath_.substr(claimPath_.rfind('/') + 1);
-    std::string aside;
-    int moved = -1;
-    for (int attempt = 0; attempt < 100 && moved != 0; ++attempt) {
-        aside = joinPath(folder, AbandonedFiles::newName(name));
-        moved = moveNoReplace(claimPath_, aside);
-        if (moved != 0 && errno != EEXIST) {
-            return;
-        }
-    }
-    if (moved != 0) {
+    SetAside aside;
+    if (!aside.take(claimPath_)) {
         return;
     }
-    struct stat st {};
-    if (::lstat(aside.c_str(), &st) == 0 && identityOf(st) == claim_) {
-        ::unlink(aside.c_str());
-    } else {
-        // Where yet another file has taken the name by now, that one stays and this one keeps
-        // the name it was moved to.
-        (void)moveNoReplace(aside, claimPath_);
+    if (afterTake_) {
+        afterTake_();
     }
+    struct stat st {};
+    if (aside.status(st) && identityOf(st) == claim_ && aside.remove()) {
+        return;
+    }
+    // Where yet another file has taken the name by now, that one stays and this one stays aside.
+    (void)aside.putBack();
 }
 
 void OutputProposal::release() {

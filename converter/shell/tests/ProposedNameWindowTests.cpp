@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <array>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/AbandonedFiles.h"
 #include "platform/Text.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/FilesIn.h"
 #include "shell/OutputProposal.h"
 
 namespace tess {
@@ -75,6 +77,17 @@ class ProposedName : public ShellFixture {
             EXPECT_EQ(titleAt(name), title) << name;
         }
         EXPECT_EQ(names, expected);
+    }
+    // The run's page went to `writtenTo`, which "Filename:" shows, and the folder holds `pages`;
+    // the next run writes over the window's own page there.
+    void expectWrittenTo(frmMain& w, const std::string& writtenTo,
+                         const std::vector<std::pair<std::string, std::string>>& pages) {
+        EXPECT_EQ(filename(w), mosaic(writtenTo));
+        expectPages(pages);
+        w.Text4->setText("Mine again");
+        w.Command2->click();
+        EXPECT_EQ(filename(w), mosaic(writtenTo));
+        EXPECT_EQ(titleAt(writtenTo), "Mine again");
     }
 };
 
@@ -199,13 +212,7 @@ TEST_F(ProposedName, OnlyTheWindowsOwnProposalGivesWay) {
         ASSERT_EQ(filename(*w), mosaic("Image1.html"));
         c.before(*w);
         w->Command2->click();
-        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
-        expectPages(c.pages);
-        // A second run writes over the window's own page.
-        w->Text4->setText("Mine again");
-        w->Command2->click();
-        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
-        EXPECT_EQ(titleAt(c.writtenTo), "Mine again");
+        expectWrittenTo(*w, c.writtenTo, c.pages);
     }
 }
 
@@ -255,15 +262,72 @@ TEST_F(ProposedName, APageSavedAtTheProposalDuringTheRunIsKept) {
         pump.setOnDoEvents({});
         ASSERT_TRUE(saved);
         EXPECT_EQ(dialogs.msgBoxes().size(), 0u);
-        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
-        expectPages(c.pages);
         ASSERT_FALSE(shell.openedFiles().empty());
         EXPECT_EQ(shell.openedFiles().back(), mosaic(c.writtenTo));
-        // The next run writes over the window's own page there.
-        w->Text4->setText("Mine again");
+        expectWrittenTo(*w, c.writtenTo, c.pages);
+    }
+}
+
+// Another program writes its page into the claim itself during the run, as a copy onto the name
+// does: that page is kept, as one renamed onto the name is, and the run's goes to the next free
+// name. What leaves the claim empty and unwritten leaves it the window's.
+TEST_F(ProposedName, APageAnotherProgramPutsIntoTheClaimDuringTheRunIsKept) {
+    const std::string theirs = "<html><head><title>Theirs</title></head></html>";
+    const auto writeInto = [&](const std::string& claim, bool timeSetBack) {
+        struct stat before {};
+        ASSERT_EQ(::stat(claim.c_str(), &before), 0);
+        const int fd = ::open(claim.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << claim;
+        ASSERT_EQ(::write(fd, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+        if (timeSetBack) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            EXPECT_EQ(::futimens(fd, times), 0);
+        }
+        ::close(fd);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& claim)> during;
+        std::string writtenTo;
+        std::vector<std::pair<std::string, std::string>> pages;
+    };
+    const Case cases[] = {
+        {"written into as a copy onto the name writes",
+         [&](const std::string& claim) { writeInto(claim, false); },
+         "Image2.html",
+         {{"Image1.html", "Theirs"}, {"Image2.html", "Mine"}}},
+        {"written into, its time then set back",
+         [&](const std::string& claim) { writeInto(claim, true); },
+         "Image2.html",
+         {{"Image1.html", "Theirs"}, {"Image2.html", "Mine"}}},
+        {"renamed onto",
+         [&](const std::string& claim) {
+             std::ofstream(claim + ".new", std::ios::binary) << theirs;
+             ASSERT_EQ(std::rename((claim + ".new").c_str(), claim.c_str()), 0);
+         },
+         "Image2.html",
+         {{"Image1.html", "Theirs"}, {"Image2.html", "Mine"}}},
+        {"only its mode changed",
+         [](const std::string& claim) { ASSERT_EQ(::chmod(claim.c_str(), 0600), 0); },
+         "Image1.html",
+         {{"Image1.html", "Mine"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openWindowOnEmptyFolder("Mine");
+        ASSERT_EQ(filename(*w), mosaic("Image1.html"));
+        bool done = false;
+        pump.setOnDoEvents([&] {
+            if (done || w->Command2->text() != "Cancel")
+                return;
+            done = true;
+            c.during(mosaic("Image1.html"));
+        });
         w->Command2->click();
-        EXPECT_EQ(filename(*w), mosaic(c.writtenTo));
-        EXPECT_EQ(titleAt(c.writtenTo), "Mine again");
+        pump.setOnDoEvents({});
+        ASSERT_TRUE(done);
+        EXPECT_EQ(dialogs.msgBoxes().size(), 0u);
+        expectWrittenTo(*w, c.writtenTo, c.pages);
     }
 }
 
@@ -297,15 +361,62 @@ TEST(OutputProposalClaim, ARunThatWroteNothingGivesItsNameBack) {
     EXPECT_EQ(textOf(readFileBytes(name)), "theirs");
 }
 
-TEST(OutputProposalClaim, AFileRenamedOntoTheClaimAsItIsTakenBackStays) {
+// As a run that wrote nothing takes its claim back, another program renames its file onto the
+// claim's name, or swaps what holds the claim aside for its own entry of that kind with its page in
+// it: the claim alone is removed, wherever it was moved to, and nothing else is moved or removed.
+TEST(OutputProposalClaim, AFileAnotherProgramPutsThereAsTheClaimIsTakenBackStays) {
+    bool cannotExchange = false;
+    const auto renameOnto = [](const std::string& folder) {
+        std::ofstream(folder + "/new.html") << "theirs";
+        ASSERT_EQ(std::rename((folder + "/new.html").c_str(), (folder + "/Image1.html").c_str()),
+                  0);
+    };
+    const auto swapAside = [&](const std::string& folder) {
+        const std::string theirs = folder + "/theirs";
+        for (const QString& entry :
+             QDir(QString::fromStdString(folder))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry == "Image1.html")
+                continue;
+            const std::string aside = folder + "/" + entry.toStdString();
+            if (QFileInfo(QString::fromStdString(aside)).isDir()) {
+                QDir().mkpath(QString::fromStdString(theirs));
+                std::ofstream(theirs + "/Image1.html") << "theirs";
+            } else {
+                std::ofstream(theirs) << "theirs";
+            }
+            if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, theirs.c_str(), RENAME_EXCHANGE) !=
+                0) {
+                cannotExchange = errno == EINVAL;
+                EXPECT_TRUE(cannotExchange) << std::strerror(errno);
+            }
+            return;
+        }
+        ADD_FAILURE() << "the claim was not taken aside";
+    };
+    const auto nothing = [](const std::string&) {};
     struct Case {
         const char* what;
-        bool renamedOnto;  // another program renames its file onto the name after the run's look
+        std::function<void(const std::string& folder)> afterLook;  // the run's look at the name
+        std::function<void(const std::string& folder)> afterTake;  // the claim taken aside
         std::vector<std::string> left;
     };
     const Case cases[] = {
-        {"nothing else at the name", false, {}},
-        {"another program's file renamed onto the name", true, {"Image1.html"}},
+        {"nothing else at the name", nothing, nothing, {}},
+        {"a file renamed onto the name after the look",
+         renameOnto,
+         nothing,
+         {"Image1.html=theirs"}},
+        {"a file renamed onto the name once the claim is aside",
+         nothing,
+         renameOnto,
+         {"Image1.html=theirs"}},
+        // What holds the claim aside is gone from its name and stays where it was moved: its
+        // name is no longer known to mean it.
+        {"what holds the claim aside swapped",
+         nothing,
+         swapAside,
+         {".tessaryn-aside-*/", ".tessaryn-aside-*/Image1.html=theirs", "theirs/"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,21 +426,23 @@ TEST(OutputProposalClaim, AFileRenamedOntoTheClaimAsItIsTakenBackStays) {
         OutputProposal proposal;
         proposal.propose(name);
         ASSERT_EQ(textOf(proposal.target(name)), name);
+        int looks = 0;
+        int takes = 0;
         proposal.setAfterLook([&] {
-            if (c.renamedOnto) {
-                std::ofstream(folder + "/new.html") << "theirs";
-                ASSERT_EQ(std::rename((folder + "/new.html").c_str(), name.c_str()), 0);
-            }
+            ++looks;
+            c.afterLook(folder);
+        });
+        proposal.setAfterTake([&] {
+            ++takes;
+            c.afterTake(folder);
         });
         proposal.ran(name, false);
-        std::vector<std::string> left;
-        for (const QString& entry :
-             QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            left.push_back(entry.toStdString());
-        EXPECT_EQ(left, c.left);
-        if (c.renamedOnto) {
-            EXPECT_EQ(textOf(readFileBytes(name)), "theirs");
+        if (cannotExchange) {
+            GTEST_SKIP() << "the file system cannot exchange two names";
         }
+        EXPECT_EQ(looks, 1);
+        EXPECT_EQ(takes, 1);
+        EXPECT_EQ(testing::filesIn(folder), c.left);
     }
 }
 

@@ -15,6 +15,9 @@
 #include <random>
 #include <set>
 
+#include "platform/SetAside.h"
+#include "platform/Text.h"
+
 namespace tess {
 
 namespace {
@@ -42,16 +45,20 @@ std::string tempPrefix(std::string name) {
 }
 
 // What proves an entry a leftover of one kind: the value of the mark it carries, whether its name
-// alone does where the file system refuses every user attribute, and whether it must be empty.
+// alone does where the file system refuses every user attribute, whether it must be empty, and
+// whether it is taken aside before it is judged.
 struct LeftoverKind {
     std::string_view mark;
     bool nameProves;
     bool empty;
+    bool takenAside;
 };
 // A save's new file: its name is one no person or other program gives.
-constexpr LeftoverKind kNewFile{kMarkValue, true, false};
-// A claim: an empty page name may be the user's own empty page, so only the mark proves it.
-constexpr LeftoverKind kClaim{kClaimValue, false, true};
+constexpr LeftoverKind kNewFile{kMarkValue, true, false, false};
+// A claim: an empty page name may be the user's own empty page, so only the mark proves it. Its
+// name is one a page may be renamed onto at any moment, so what is removed is judged once taken
+// from the name.
+constexpr LeftoverKind kClaim{kClaimValue, false, true, true};
 
 // Whether the file open at `fd` is the writer's: it carries the writer's mark of that kind, or,
 // where the kind's name proves it, it stands where the file system refuses every user attribute,
@@ -66,14 +73,57 @@ bool provenTheWriters(int fd, const LeftoverKind& kind) {
            std::string_view(mark.data(), kind.mark.size()) == kind.mark;
 }
 
-// Removes the entry when a killed writer left it: a plain file of this user, proven the writer's,
-// with no other link (and empty, for a claim), not written since `before`, and not locked (a live
-// writer holds its lock, however it ends).
-void removeIfAbandoned(int dirFd, const char* entry, std::time_t before, const LeftoverKind& kind) {
+// A plain file of this user with no other link (and empty, for a claim), not written since
+// `before`.
+bool looksLeft(const struct stat& st, std::time_t before, const LeftoverKind& kind) {
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+           st.st_mtime <= before && (!kind.empty || st.st_size == 0);
+}
+
+bool sameNode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the file open at `fd` is a leftover a killed writer left: it looks left, is proven the
+// writer's and is not locked (a live writer holds its lock, however it ends). The lock is then
+// held through `fd`, and the file looked at again under it.
+bool leftAndLocked(int fd, std::time_t before, const LeftoverKind& kind) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && looksLeft(st, before, kind) && provenTheWriters(fd, kind) &&
+           ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 &&
+           looksLeft(st, before, kind);
+}
+
+// Removes what stands at `path` when a killed writer left it, judged once it is taken from the
+// name: what a rename put there after the look stays, at its name where that is still free.
+void removeTakenAside(const std::string& path, std::time_t before, const LeftoverKind& kind,
+                      const AbandonedFiles::SweepHooks& hooks) {
+    SetAside aside;
+    if (!aside.take(path)) {
+        return;
+    }
+    if (hooks.afterTake) {
+        hooks.afterTake(path);
+    }
+    const int fd = aside.open(O_RDONLY | O_NONBLOCK);
+    const bool left = fd >= 0 && leftAndLocked(fd, before, kind) && aside.remove();
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!left) {
+        // A file that took the name meanwhile keeps it; this one then stays aside, found there.
+        (void)aside.putBack();
+    }
+}
+
+// Removes the entry when a killed writer left it (see leftAndLocked()); a kind taken aside is
+// judged again once taken.
+void removeIfAbandoned(int dirFd, const std::string& folder, const char* entry, std::time_t before,
+                       const LeftoverKind& kind, const AbandonedFiles::SweepHooks& hooks = {}) {
+    // Most entries are pages with something in them: a look by name rules them out.
     struct stat named {};
-    if (::fstatat(dirFd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-        named.st_uid != ::geteuid() || named.st_nlink != 1 || named.st_mtime > before ||
-        (kind.empty && named.st_size != 0)) {
+    if (::fstatat(dirFd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !looksLeft(named, before, kind)) {
         return;
     }
     const int fd =
@@ -82,19 +132,22 @@ void removeIfAbandoned(int dirFd, const char* entry, std::time_t before, const L
         return;
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
-        opened.st_ino == named.st_ino && provenTheWriters(fd, kind) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    const bool left =
+        ::fstat(fd, &opened) == 0 && sameNode(opened, named) && leftAndLocked(fd, before, kind);
+    if (left && !kind.takenAside) {
         struct stat still {};
-        struct stat locked {};
-        if (::fstatat(dirFd, entry, &still, AT_SYMLINK_NOFOLLOW) == 0 &&
-            still.st_dev == named.st_dev && still.st_ino == named.st_ino &&
-            ::fstat(fd, &locked) == 0 && locked.st_nlink == 1 &&
-            (!kind.empty || locked.st_size == 0)) {
+        if (::fstatat(dirFd, entry, &still, AT_SYMLINK_NOFOLLOW) == 0 && sameNode(still, named)) {
             (void)::unlinkat(dirFd, entry, 0);
         }
     }
+    // The lock goes with the descriptor, before the file's own judgement takes it again.
     ::close(fd);
+    if (left && kind.takenAside) {
+        if (hooks.afterLook) {
+            hooks.afterLook(joinPath(folder, entry));
+        }
+        removeTakenAside(joinPath(folder, entry), before, kind, hooks);
+    }
 }
 
 // Calls `visit` with every entry of the folder open at `dirFd` and a descriptor of the folder.
@@ -157,7 +210,8 @@ bool AbandonedFiles::markClaim(int fd) {
 }
 
 void AbandonedFiles::removeClaims(const std::string& folder,
-                                  const std::function<bool(std::string_view)>& claimName) {
+                                  const std::function<bool(std::string_view)>& claimName,
+                                  const SweepHooks& hooks) {
     const int dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         return;
@@ -165,7 +219,7 @@ void AbandonedFiles::removeClaims(const std::string& folder,
     const std::time_t before = std::time(nullptr) - kAfterSeconds;
     forEachEntry(dirFd, [&](int entriesFd, const char* entry) {
         if (claimName(entry)) {
-            removeIfAbandoned(entriesFd, entry, before, kClaim);
+            removeIfAbandoned(entriesFd, folder, entry, before, kClaim, hooks);
         }
     });
     ::close(dirFd);
@@ -185,7 +239,7 @@ void AbandonedFiles::removeFor(int folderFd, const std::string& name) {
     const std::time_t before = std::time(nullptr) - kAfterSeconds;
     forEachEntry(folderFd, [&](int dirFd, const char* entry) {
         if (!target.empty() && targetOf(entry) == target) {
-            removeIfAbandoned(dirFd, entry, before, kNewFile);
+            removeIfAbandoned(dirFd, {}, entry, before, kNewFile);
         }
     });
 }
@@ -204,7 +258,7 @@ void AbandonedFiles::removeBesideTargets(int folderFd) {
         const std::string target(targetOf(entry));
         struct stat info {};
         if (!target.empty() && ::fstatat(dirFd, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            removeIfAbandoned(dirFd, entry, before, kNewFile);
+            removeIfAbandoned(dirFd, {}, entry, before, kNewFile);
         }
     });
 }

@@ -20,6 +20,7 @@
 #include "platform/AbandonedFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/testing/AttributelessMount.h"
+#include "platform/testing/FilesIn.h"
 #include "platform/testing/TempFolder.h"
 
 namespace tess {
@@ -27,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AttributelessFileSystem;
+using testing::filesIn;
 using testing::onAttributelessFileSystem;
 using testing::readFileContents;
 using testing::TempFolder;
@@ -210,18 +212,23 @@ TEST(AbandonedFiles, ALeftoverAWriterStillHoldsStays) {
     EXPECT_FALSE(fs::exists(held));
 }
 
+// Writes `bytes` as the file at `path` and gives it the claim mark.
+void claimAt(const std::string& path, std::string_view bytes) {
+    writeFileContents(path, bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(AbandonedFiles::markClaim(fd));
+    ::close(fd);
+}
+
+bool claimNames(std::string_view name) {
+    return name.starts_with("Image");
+}
+
 // An empty file that holds a page's name for a run: only one that carries the claim mark, that no
 // run holds and that nobody has written for a while is what a killed run left.
 TEST(AbandonedFiles, OnlyAnOldEmptyMarkedClaimNoRunHoldsIsRemoved) {
     const std::string kName = "Image1.html";
-    const auto claimNames = [](std::string_view name) { return name.starts_with("Image"); };
-    const auto claim = [](const std::string& path, std::string_view bytes) {
-        writeFileContents(path, bytes);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        EXPECT_TRUE(AbandonedFiles::markClaim(fd));
-        ::close(fd);
-    };
     struct Case {
         const char* what;
         std::string name;
@@ -231,7 +238,7 @@ TEST(AbandonedFiles, OnlyAnOldEmptyMarkedClaimNoRunHoldsIsRemoved) {
     const std::vector<Case> cases = {
         {"left by a killed run", kName,
          [&](const std::string& path, std::vector<int>&) {
-             claim(path, "");
+             claimAt(path, "");
              makeOld(path, kOld);
          },
          true},
@@ -250,15 +257,15 @@ TEST(AbandonedFiles, OnlyAnOldEmptyMarkedClaimNoRunHoldsIsRemoved) {
          false},
         {"written into", kName,
          [&](const std::string& path, std::vector<int>&) {
-             claim(path, "page");
+             claimAt(path, "page");
              makeOld(path, kOld);
          },
          false},
         {"claimed a moment ago", kName,
-         [&](const std::string& path, std::vector<int>&) { claim(path, ""); }, false},
+         [&](const std::string& path, std::vector<int>&) { claimAt(path, ""); }, false},
         {"held by a run", kName,
          [&](const std::string& path, std::vector<int>& held) {
-             claim(path, "");
+             claimAt(path, "");
              makeOld(path, kOld);
              held.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
              ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
@@ -266,14 +273,14 @@ TEST(AbandonedFiles, OnlyAnOldEmptyMarkedClaimNoRunHoldsIsRemoved) {
          false},
         {"with a second name", kName,
          [&](const std::string& path, std::vector<int>&) {
-             claim(path, "");
+             claimAt(path, "");
              makeOld(path, kOld);
              fs::create_hard_link(path, path + "-second");
          },
          false},
         {"under a name the caller does not give", "page.html",
          [&](const std::string& path, std::vector<int>&) {
-             claim(path, "");
+             claimAt(path, "");
              makeOld(path, kOld);
          },
          false},
@@ -296,6 +303,61 @@ TEST(AbandonedFiles, OnlyAnOldEmptyMarkedClaimNoRunHoldsIsRemoved) {
         for (const int fd : held) {
             ::close(fd);
         }
+    }
+}
+
+// Another program renames its page onto the name of a claim a killed run left while the sweep
+// removes that claim: the page stays, at its name wherever that is still free, and the sweep
+// leaves nothing of its own.
+TEST(AbandonedFiles, APageRenamedOntoAnOldClaimWhileItIsSweptStays) {
+    const auto renameOnto = [](const std::string& path, std::string_view bytes) {
+        const std::string made = path + ".new";
+        writeFileContents(made, bytes);
+        ASSERT_EQ(::rename(made.c_str(), path.c_str()), 0) << path;
+    };
+    const auto page = [&](const std::string& path) { renameOnto(path, "theirs"); };
+    const auto nothing = [](const std::string&) {};
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> afterLook;
+        std::function<void(const std::string& path)> afterTake;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"nothing comes meanwhile", nothing, nothing, {}},
+        {"a page after the look", page, nothing, {"Image1.html=theirs"}},
+        {"an old empty page of the user's after the look",
+         [&](const std::string& path) {
+             renameOnto(path, "");
+             makeOld(path, kOld);
+         },
+         nothing,
+         {"Image1.html="}},
+        {"a page once the claim is taken aside", nothing, page, {"Image1.html=theirs"}},
+        // The page cannot go back: it waits aside, where a later clean-up finds it.
+        {"a page after the look, and a third file once the page is taken aside",
+         page,
+         [](const std::string& path) { writeFileContents(path, "third"); },
+         {".tessaryn-aside-*/", ".tessaryn-aside-*/Image1.html=theirs", "Image1.html=third"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir("tess-claims");
+        if (!keepsUserAttributes(dir)) {
+            GTEST_SKIP() << kNoAttributes;
+        }
+        const std::string path = dir.file("Image1.html");
+        claimAt(path, "");
+        makeOld(path, kOld);
+        int looks = 0;
+        AbandonedFiles::removeClaims(dir.path(), claimNames,
+                                     {[&](const std::string& at) {
+                                          ++looks;
+                                          c.afterLook(at);
+                                      },
+                                      c.afterTake});
+        EXPECT_EQ(looks, 1);
+        EXPECT_EQ(filesIn(dir.path()), c.left);
     }
 }
 

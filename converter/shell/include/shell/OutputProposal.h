@@ -45,9 +45,10 @@ class OutputProposal {
     Result<std::string> target(const std::string& path);
     // At the moment the run's page is to take the place of the file `found` at `path` (the name
     // target() gave): nothing where the run may replace it, which is always so for a name that
-    // is not the proposal; the proposal only while that file is still the window's claim or its
-    // own page. Otherwise, as target() does, the next free number in its folder, claimed and
-    // made the proposal: the file that came meanwhile is kept.
+    // is not the proposal; the proposal only while that file is still the window's claim as it
+    // was made (the same file, still empty and unwritten) or its own page. Otherwise, as target()
+    // does, the next free number in its folder, claimed and made the proposal: the file that came
+    // meanwhile is kept.
     Result<std::optional<std::string>> replacing(const std::string& path, const struct stat& found);
     // After the run to `path`: the page there is this window's own when the run `wrote` it (also
     // when it was cancelled); a claim the run did not write into is removed, but only while it is
@@ -57,6 +58,8 @@ class OutputProposal {
     // For tests: runs in ran() between the look that finds the claim at its name and its removal,
     // where another program could put a file at the name.
     void setAfterLook(std::function<void()> hook) { afterLook_ = std::move(hook); }
+    // For tests: runs in ran() once the claim has been taken aside, before it is removed.
+    void setAfterTake(std::function<void()> hook) { afterTake_ = std::move(hook); }
 
   private:
     // A file as it stood once written: the same file, unchanged since.
@@ -86,6 +89,7 @@ class OutputProposal {
     std::string claimPath_;
     int claimFd_ = -1;  // open on the claim, locked, while the run goes on
     std::function<void()> afterLook_;
+    std::function<void()> afterTake_;
 };
 
 }  // namespace tess

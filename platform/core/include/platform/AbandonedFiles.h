@@ -40,13 +40,23 @@ class AbandonedFiles {
     // be written, and that its holder locks for as long as it may write there. False where the
     // file system keeps no user extended attributes.
     static bool markClaim(int fd);
+    // For tests: where another program could put a file at a claim's name while the sweep acts
+    // on it, each given the claim's path: after the look that finds an abandoned claim there, and
+    // after what is there has been taken aside, before it is judged.
+    struct SweepHooks {
+        std::function<void(const std::string& path)> afterLook;
+        std::function<void(const std::string& path)> afterTake;
+    };
     // Removes from the folder the claims that holders left when they were killed: an empty plain
     // file of this user with a name `claimName` takes, the claim mark and no other link, that no
-    // holder locks and that nobody has written for kAfterSeconds. Where the file system keeps no
-    // user attributes nothing is removed: an empty file under a name the user may give as well is
+    // holder locks and that nobody has written for kAfterSeconds. A page may be renamed onto such
+    // a name at any moment, so a claim is judged once it is taken aside from its name (see
+    // SetAside), and anything else there goes back. Where the file system keeps no user
+    // attributes nothing is removed: an empty file under a name the user may give as well is
     // proven nobody's by no name.
     static void removeClaims(const std::string& folder,
-                             const std::function<bool(std::string_view)>& claimName);
+                             const std::function<bool(std::string_view)>& claimName,
+                             const SweepHooks& hooks = {});
 
     // Removes from the folder what killed writers of the target `name` left; a writer without
     // anonymous files calls it at each open.
