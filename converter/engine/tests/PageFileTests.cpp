@@ -5,14 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
 #include "EngineTestSupport.h"
 #include "engine/PageFile.h"
+#include "platform/CommitLock.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/HeldLock.h"
 #include "platform/testing/ReadOnlyMount.h"
+#include "platform/testing/ScopedCommitLock.h"
 
 namespace tess {
 namespace {
@@ -125,6 +129,54 @@ TEST(PageFileTest, FinishedRunsReplaceThePageAndKeepItsPermissions) {
         struct stat info {};
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0640u);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"page.html"});
+    }
+}
+
+// A run's page takes its name under the user's lock of the folder: a lock another process holds on
+// the folder itself (any reader may, another user too) does not hold it up, and one a stalled
+// program of the user's holds on the user's lock holds it only for the wait. Either way the run's
+// check still judges the file at the name.
+TEST(PageFileTest, ARunEndsWhileAnotherProcessHoldsALockOfItsFolder) {
+    struct Case {
+        const char* what;
+        bool usersLock;  // the user's lock held, else a lock on the folder itself
+        std::chrono::milliseconds wait;
+    };
+    // Were the wait ever spent, the watchdog would end the run first.
+    const Case cases[] = {
+        {"the folder locked", false, std::chrono::hours{1}},
+        {"the user's lock held", true, std::chrono::milliseconds{0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        TempFolder locks;
+        const std::string path = folder.file("page.html");
+        writeOldPage(path);
+        int tries = 0;
+        const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
+        struct stat saved {};
+        ASSERT_EQ(::stat(folder.path().c_str(), &saved), 0);
+        const std::string lockFile = locks.file(CommitLock::fileName(saved.st_dev, saved.st_ino));
+        ASSERT_TRUE(writeFileAtomic(lockFile, "").ok());
+        const testing::HeldLock held(c.usersLock ? lockFile : folder.path());
+        ASSERT_TRUE(held.held());
+        const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
+            std::string saw;
+            MosaicTarget target = MosaicTarget::file(path);
+            target.setCommitCheck([&saw](int fd, const struct stat* found) {
+                saw += found != nullptr && fd >= 0 ? "checked the old page;" : "checked nothing;";
+                return AtomicFile::Verdict{};
+            });
+            RunFixture fixture;
+            Result<RunResult> result = fixture.run(Picture(2, 3), smartOptions(), target);
+            return std::to_string(tries) + " held;" + saw +
+                   (result ? std::string("written") : result.error().reason);
+        });
+        EXPECT_EQ(told,
+                  std::string(c.usersLock ? "1" : "0") + " held;checked the old page;written");
+        EXPECT_TRUE(enginetest::readAll(path).starts_with("<html>\r\n<head>\r\n"));
         EXPECT_EQ(folder.names(), std::vector<std::string>{"page.html"});
     }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -18,9 +19,13 @@
 #include "explorer/PageFile.h"
 #include "explorer/PageReader.h"
 #include "explorer/PageRewriter.h"
+#include "platform/CommitLock.h"
 #include "platform/PathWalk.h"
 #include "platform/Text.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/HeldLock.h"
+#include "platform/testing/ScopedCommitLock.h"
 
 namespace tess::explorer {
 namespace {
@@ -658,6 +663,57 @@ TEST_F(SaveRowTest, OfTwoSavesOfOnePageAtOneMomentOneIsWrittenAndTheOtherLeft) {
         ASSERT_TRUE(laterSaved.ok());
         EXPECT_FALSE(laterSaved->left.empty());
         EXPECT_EQ(firstSaved->left, laterSaved->left);
+        EXPECT_EQ(scanned(path).title, "Second");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"p.html"});
+    }
+}
+
+// A save replaces the page under the user's lock of its folder: a lock another process holds on
+// the folder itself (any reader may, another user too) does not hold it up, and one a stalled
+// program of the user's holds on the user's lock holds it only for the wait. Either way its checks
+// still judge the page at the name: of two windows' saves at one moment one is left.
+TEST_F(SaveRowTest, ASaveEndsWhileAnotherProcessHoldsALockOfItsFolder) {
+    struct Case {
+        const char* what;
+        bool usersLock;  // the user's lock held, else a lock on the folder itself
+        std::chrono::milliseconds wait;
+    };
+    // Were the wait ever spent, the watchdog would end the save first.
+    const Case cases[] = {
+        {"the folder locked", false, std::chrono::hours{1}},
+        {"the user's lock held", true, std::chrono::milliseconds{0}},
+    };
+    testing::TempFolder locks{"tess-locks"};
+    struct stat saved {};
+    ASSERT_EQ(::stat(folder.path().c_str(), &saved), 0);
+    const std::string lockFile = locks.file(CommitLock::fileName(saved.st_dev, saved.st_ino));
+    testing::writeFileContents(lockFile, "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.write("p.html", converterPage("T", 0));
+        int tries = 0;
+        const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
+        const testing::HeldLock held(c.usersLock ? lockFile : folder.path());
+        ASSERT_TRUE(held.held());
+        const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
+            MosaicRow first = scanned(path);
+            MosaicRow second = first;
+            first.title = "First";
+            first.markChanged();
+            second.title = "Second";
+            second.markChanged();
+            // The second save comes in at the last step of the first one, as in two windows.
+            Result<SaveReport> secondSaved = Error{errc::Generic, "not run"};
+            Result<SaveReport> firstSaved =
+                saveRow(path, first, [&] { secondSaved = saveRow(path, second); });
+            if (!firstSaved || !secondSaved) {
+                return std::string("failed");
+            }
+            return std::to_string(tries) + " held;" + (firstSaved->written ? "written;" : "left;") +
+                   (secondSaved->written ? "written" : "left");
+        });
+        // Each commit tried the user's lock once.
+        EXPECT_EQ(told, std::string(c.usersLock ? "2" : "0") + " held;left;written");
         EXPECT_EQ(scanned(path).title, "Second");
         EXPECT_EQ(folder.names(), std::vector<std::string>{"p.html"});
     }
