@@ -16,8 +16,8 @@ HeldLock::HeldLock(const std::string& path) {
     if (::pipe(ready.data()) != 0) {
         return;
     }
-    child_ = ::fork();
-    if (child_ == 0) {
+    const pid_t child = ::fork();
+    if (child == 0) {
         ::close(ready[0]);
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         const char told = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
@@ -29,16 +29,22 @@ HeldLock::HeldLock(const std::string& path) {
         }
     }
     ::close(ready[1]);
+    child_ = child;
     char told = '0';
-    held_ = child_ > 0 && ::read(ready[0], &told, 1) == 1 && told == '1';
+    held_ = child > 0 && ::read(ready[0], &told, 1) == 1 && told == '1';
     ::close(ready[0]);
 }
 
 HeldLock::~HeldLock() {
-    if (child_ > 0) {
-        ::kill(child_, SIGKILL);
+    release();
+}
+
+void HeldLock::release() {
+    const pid_t child = child_.exchange(-1);
+    if (child > 0) {
+        ::kill(child, SIGKILL);
         int status = 0;
-        (void)::waitpid(child_, &status, 0);
+        (void)::waitpid(child, &status, 0);
     }
 }
 

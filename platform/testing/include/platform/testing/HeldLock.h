@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 
 namespace tess::testing {
@@ -18,9 +19,11 @@ class HeldLock {
 
     // False where the path could not be opened or was locked already.
     bool held() const { return held_; }
+    // Lets go at once (from any thread): a watchdog's way to end a wait on the lock.
+    void release();
 
   private:
-    pid_t child_ = -1;
+    std::atomic<pid_t> child_ = -1;
     bool held_ = false;
 };
 
