@@ -11,7 +11,6 @@
 
 #include "EngineTestSupport.h"
 #include "engine/PageFile.h"
-#include "platform/CommitLock.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/HeldLock.h"
@@ -138,17 +137,7 @@ TEST(PageFileTest, FinishedRunsReplaceThePageAndKeepItsPermissions) {
 // program of the user's holds on the user's lock holds it only for the wait. Either way the run's
 // check still judges the file at the name.
 TEST(PageFileTest, ARunEndsWhileAnotherProcessHoldsALockOfItsFolder) {
-    struct Case {
-        const char* what;
-        bool usersLock;  // the user's lock held, else a lock on the folder itself
-        std::chrono::milliseconds wait;
-    };
-    // Were the wait ever spent, the watchdog would end the run first.
-    const Case cases[] = {
-        {"the folder locked", false, std::chrono::hours{1}},
-        {"the user's lock held", true, std::chrono::milliseconds{0}},
-    };
-    for (const Case& c : cases) {
+    for (const testing::HeldLockCase& c : testing::kHeldLockCases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         TempFolder locks;
@@ -156,9 +145,7 @@ TEST(PageFileTest, ARunEndsWhileAnotherProcessHoldsALockOfItsFolder) {
         writeOldPage(path);
         int tries = 0;
         const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
-        struct stat saved {};
-        ASSERT_EQ(::stat(folder.path().c_str(), &saved), 0);
-        const std::string lockFile = locks.file(CommitLock::fileName(saved.st_dev, saved.st_ino));
+        const std::string lockFile = testing::commitLockFile(locks.path(), folder.path());
         ASSERT_TRUE(writeFileAtomic(lockFile, "").ok());
         const testing::HeldLock held(c.usersLock ? lockFile : folder.path());
         ASSERT_TRUE(held.held());

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExplorerTestSupport.h"
@@ -19,7 +20,6 @@
 #include "explorer/PageFile.h"
 #include "explorer/PageReader.h"
 #include "explorer/PageRewriter.h"
-#include "platform/CommitLock.h"
 #include "platform/PathWalk.h"
 #include "platform/Text.h"
 #include "platform/testing/ChildProcess.h"
@@ -455,6 +455,14 @@ MosaicRow scanned(const std::string& path) {
     return row.value_or(MosaicRow{});
 }
 
+// The row of the page as a scan lists it, with its title edited in the window.
+MosaicRow titled(const std::string& path, std::string title) {
+    MosaicRow row = scanned(path);
+    row.title = std::move(title);
+    row.markChanged();
+    return row;
+}
+
 TEST_F(SaveRowTest, TheSavedFileIsTheRewriteByteForByte) {
     const std::size_t kFirst = 64 * 1024;   // what a save reads first
     const std::size_t kPiece = 256 * 1024;  // the pieces of the rest after it
@@ -638,15 +646,9 @@ TEST_F(SaveRowTest, OfTwoSavesOfOnePageAtOneMomentOneIsWrittenAndTheOtherLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = folder.write("p.html", c.page);
-        MosaicRow first = scanned(path);
-        MosaicRow second = first;
-        MosaicRow later = first;
-        first.title = "First";
-        first.markChanged();
-        second.title = "Second";
-        second.markChanged();
-        later.title = "Later";
-        later.markChanged();
+        MosaicRow first = titled(path, "First");
+        MosaicRow second = titled(path, "Second");
+        MosaicRow later = titled(path, "Later");
         Result<SaveReport> secondSaved = Error{errc::Generic, "not run"};
         Result<SaveReport> firstSaved =
             saveRow(path, first, [&] { secondSaved = saveRow(path, second); });
@@ -673,22 +675,10 @@ TEST_F(SaveRowTest, OfTwoSavesOfOnePageAtOneMomentOneIsWrittenAndTheOtherLeft) {
 // program of the user's holds on the user's lock holds it only for the wait. Either way its checks
 // still judge the page at the name: of two windows' saves at one moment one is left.
 TEST_F(SaveRowTest, ASaveEndsWhileAnotherProcessHoldsALockOfItsFolder) {
-    struct Case {
-        const char* what;
-        bool usersLock;  // the user's lock held, else a lock on the folder itself
-        std::chrono::milliseconds wait;
-    };
-    // Were the wait ever spent, the watchdog would end the save first.
-    const Case cases[] = {
-        {"the folder locked", false, std::chrono::hours{1}},
-        {"the user's lock held", true, std::chrono::milliseconds{0}},
-    };
     testing::TempFolder locks{"tess-locks"};
-    struct stat saved {};
-    ASSERT_EQ(::stat(folder.path().c_str(), &saved), 0);
-    const std::string lockFile = locks.file(CommitLock::fileName(saved.st_dev, saved.st_ino));
+    const std::string lockFile = testing::commitLockFile(locks.path(), folder.path());
     testing::writeFileContents(lockFile, "");
-    for (const Case& c : cases) {
+    for (const testing::HeldLockCase& c : testing::kHeldLockCases) {
         SCOPED_TRACE(c.what);
         const std::string path = folder.write("p.html", converterPage("T", 0));
         int tries = 0;
@@ -696,12 +686,8 @@ TEST_F(SaveRowTest, ASaveEndsWhileAnotherProcessHoldsALockOfItsFolder) {
         const testing::HeldLock held(c.usersLock ? lockFile : folder.path());
         ASSERT_TRUE(held.held());
         const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
-            MosaicRow first = scanned(path);
-            MosaicRow second = first;
-            first.title = "First";
-            first.markChanged();
-            second.title = "Second";
-            second.markChanged();
+            MosaicRow first = titled(path, "First");
+            MosaicRow second = titled(path, "Second");
             // The second save comes in at the last step of the first one, as in two windows.
             Result<SaveReport> secondSaved = Error{errc::Generic, "not run"};
             Result<SaveReport> firstSaved =

@@ -1116,13 +1116,6 @@ AtomicFile::CommitCheck onlyReplacing(ino_t known, std::string& saw) {
     };
 }
 
-// The user's lock file of `folder` in the lock folder `locks`.
-std::string lockFileOf(const TempFolder& locks, const std::string& folder) {
-    struct stat info {};
-    EXPECT_EQ(::stat(folder.c_str(), &info), 0);
-    return locks.file(CommitLock::fileName(info.st_dev, info.st_ino));
-}
-
 // Whether another open of `path` could take an flock on it now.
 bool lockable(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -1207,7 +1200,8 @@ TEST(AtomicFile, ACommitCheckSeesTheFileAtTheNameAtThatMomentAndDecides) {
                     changed = true;
                     // The user's lock of the folder is held until the rename: no other commit
                     // can come in meanwhile. The folder itself is nobody's to lock.
-                    EXPECT_FALSE(commitcheck::lockable(commitcheck::lockFileOf(locks, dir.path())));
+                    EXPECT_FALSE(
+                        commitcheck::lockable(testing::commitLockFile(locks.path(), dir.path())));
                     EXPECT_TRUE(commitcheck::lockable(dir.path()));
                 }
                 return c.verdict(path, known, fd, found);
@@ -1386,7 +1380,7 @@ TEST(AtomicFile, ACommitWaitsForAHeldLockOfTheUsersOnlyItsWaitAndStillChecks) {
     int tries = 0;
     const testing::ScopedCommitLock lockIn(locks.path(), std::chrono::milliseconds{0},
                                            [&] { ++tries; });
-    const std::string lockFile = commitcheck::lockFileOf(locks, dir.path());
+    const std::string lockFile = testing::commitLockFile(locks.path(), dir.path());
     writeFileContents(lockFile, "");
     const testing::HeldLock stalled(lockFile);
     ASSERT_TRUE(stalled.held());

@@ -23,4 +23,21 @@ class ScopedCommitLock {
     CommitLock::Settings saved_;
 };
 
+// The user's lock file of `folder` in the lock folder `locks` (see CommitLock::fileName).
+std::string commitLockFile(const std::string& locks, const std::string& folder);
+
+// The two locks another process may hold while a save runs, for tests that each save ends all
+// the same: the folder's own, which any reader of the folder may take and which a save never waits
+// on (`wait` so long that a save waiting on it would be caught by the test's watchdog); and the
+// user's, which a stalled program of the user's may hold (`wait` none: one try).
+struct HeldLockCase {
+    const char* what;
+    bool usersLock;
+    std::chrono::milliseconds wait;
+};
+inline constexpr HeldLockCase kHeldLockCases[] = {
+    {"the folder locked", false, std::chrono::hours{1}},
+    {"the user's lock held", true, std::chrono::milliseconds{0}},
+};
+
 }  // namespace tess::testing
