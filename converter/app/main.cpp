@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CommitLock.h"
 #include "platform/Services.h"
 #include "platform/qt/DesignFont.h"
 #include "platform/qt/DesignPalette.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     QApplication::setPalette(tess::qt::designPalette());
     tess::qt::DesktopServices desktop;
     tess::Services services = desktop.services();
+    // The converter's runs and the explorer's saves of one page wait for each other in a folder of
+    // the user's alone, never on a lock any reader of the page's folder could hold.
+    tess::CommitLock::configure(services.folders.locks);
 
     // The visual-style manifest chooses the themed look; without it the classic one. Either is a
     // fixed style, so every control stays where the layout put it.

@@ -2,6 +2,7 @@
 #include <QStyleFactory>
 #include <string>
 
+#include "platform/CommitLock.h"
 #include "platform/Services.h"
 #include "platform/qt/DesignFont.h"
 #include "platform/qt/DesignPalette.h"
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
 
     tess::qt::DesktopServices desktop;
     tess::Services services = desktop.services();
+    // The converter's runs and the explorer's saves of one page wait for each other in a folder of
+    // the user's alone, never on a lock any reader of the page's folder could hold.
+    tess::CommitLock::configure(services.folders.locks);
 
     // The command line is one directory; a path with blanks may arrive in several pieces.
     std::string commandLine;

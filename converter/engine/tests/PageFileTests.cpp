@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -12,7 +13,9 @@
 #include "engine/PageFile.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/HeldLock.h"
 #include "platform/testing/ReadOnlyMount.h"
+#include "platform/testing/ScopedCommitLock.h"
 
 namespace tess {
 namespace {
@@ -125,6 +128,42 @@ TEST(PageFileTest, FinishedRunsReplaceThePageAndKeepItsPermissions) {
         struct stat info {};
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0640u);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"page.html"});
+    }
+}
+
+// A run's page takes its name under the user's lock of the folder: a lock another process holds on
+// the folder itself (any reader may, another user too) does not hold it up, and one a stalled
+// program of the user's holds on the user's lock holds it only for the wait. Either way the run's
+// check still judges the file at the name.
+TEST(PageFileTest, ARunEndsWhileAnotherProcessHoldsALockOfItsFolder) {
+    for (const testing::HeldLockCase& c : testing::kHeldLockCases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        TempFolder locks;
+        const std::string path = folder.file("page.html");
+        writeOldPage(path);
+        int tries = 0;
+        const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
+        const std::string lockFile = testing::commitLockFile(locks.path(), folder.path());
+        ASSERT_TRUE(writeFileAtomic(lockFile, "").ok());
+        const testing::HeldLock held(c.usersLock ? lockFile : folder.path());
+        ASSERT_TRUE(held.held());
+        const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
+            std::string saw;
+            MosaicTarget target = MosaicTarget::file(path);
+            target.setCommitCheck([&saw](int fd, const struct stat* found) {
+                saw += found != nullptr && fd >= 0 ? "checked the old page;" : "checked nothing;";
+                return AtomicFile::Verdict{};
+            });
+            RunFixture fixture;
+            Result<RunResult> result = fixture.run(Picture(2, 3), smartOptions(), target);
+            return std::to_string(tries) + " held;" + saw +
+                   (result ? std::string("written") : result.error().reason);
+        });
+        EXPECT_EQ(told,
+                  std::string(c.usersLock ? "1" : "0") + " held;checked the old page;written");
+        EXPECT_TRUE(enginetest::readAll(path).starts_with("<html>\r\n<head>\r\n"));
         EXPECT_EQ(folder.names(), std::vector<std::string>{"page.html"});
     }
 }

@@ -17,11 +17,15 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <sstream>
+#include <thread>
 
 #include "ShellFixture.h"
 #include "platform/Files.h"
@@ -29,6 +33,9 @@
 #include "platform/Text.h"
 #include "platform/testing/AddressSpaceLimit.h"
 #include "platform/testing/FreshRun.h"
+#include "platform/testing/HeldLock.h"
+#include "platform/testing/ScopedCommitLock.h"
+#include "platform/testing/TempFolder.h"
 #include "shell/StatusPanel.h"
 #include "workspace/Loading.h"
 
@@ -226,6 +233,40 @@ TEST_F(MosaicRunWindow, CompleteFileRunWritesTheGoldenPageAndLocksTheWindowMeanw
     EXPECT_TRUE(shell.opened().empty());
     // Without "/speedlog" no log is written.
     EXPECT_FALSE(QFile::exists(QString::fromStdString(inProgram("tyspeed.log"))));
+}
+
+// Any process that may read the page's folder can hold an flock on it, another user's too: the
+// run's page takes its name all the same, at once, as with the user's lock free. A watchdog lets
+// go of the folder's lock after half a minute, so a run that waits on it fails instead of hanging.
+TEST_F(MosaicRunWindow, ARunEndsWhileAnotherProcessHoldsALockOnThePagesFolder) {
+    testing::TempFolder locks("tess-locks");
+    const testing::ScopedCommitLock lockIn(locks.path(), std::chrono::hours{1});
+    goldenOptions(outPath());
+    testing::HeldLock folderHeld(out);
+    ASSERT_TRUE(folderHeld.held());
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool released = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::seconds{30}, [&] { return done; })) {
+            released = true;
+            folderHeld.release();
+        }
+    });
+    press();
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        done = true;
+    }
+    ended.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(released) << "the run waited on the folder's lock";
+    EXPECT_EQ(page(), goldenFilePage());
+    EXPECT_EQ(w->Label6->text(), "Completed!");
+    expectIdle("after the run");
+    EXPECT_TRUE(dialogs.msgBoxes().empty());
 }
 
 // A locked menu keeps its items' shortcuts working, so their handlers refuse during a run: the

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExplorerTestSupport.h"
@@ -20,7 +22,10 @@
 #include "explorer/PageRewriter.h"
 #include "platform/PathWalk.h"
 #include "platform/Text.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/HeldLock.h"
+#include "platform/testing/ScopedCommitLock.h"
 
 namespace tess::explorer {
 namespace {
@@ -450,6 +455,14 @@ MosaicRow scanned(const std::string& path) {
     return row.value_or(MosaicRow{});
 }
 
+// The row of the page as a scan lists it, with its title edited in the window.
+MosaicRow titled(const std::string& path, std::string title) {
+    MosaicRow row = scanned(path);
+    row.title = std::move(title);
+    row.markChanged();
+    return row;
+}
+
 TEST_F(SaveRowTest, TheSavedFileIsTheRewriteByteForByte) {
     const std::size_t kFirst = 64 * 1024;   // what a save reads first
     const std::size_t kPiece = 256 * 1024;  // the pieces of the rest after it
@@ -633,15 +646,9 @@ TEST_F(SaveRowTest, OfTwoSavesOfOnePageAtOneMomentOneIsWrittenAndTheOtherLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = folder.write("p.html", c.page);
-        MosaicRow first = scanned(path);
-        MosaicRow second = first;
-        MosaicRow later = first;
-        first.title = "First";
-        first.markChanged();
-        second.title = "Second";
-        second.markChanged();
-        later.title = "Later";
-        later.markChanged();
+        MosaicRow first = titled(path, "First");
+        MosaicRow second = titled(path, "Second");
+        MosaicRow later = titled(path, "Later");
         Result<SaveReport> secondSaved = Error{errc::Generic, "not run"};
         Result<SaveReport> firstSaved =
             saveRow(path, first, [&] { secondSaved = saveRow(path, second); });
@@ -658,6 +665,41 @@ TEST_F(SaveRowTest, OfTwoSavesOfOnePageAtOneMomentOneIsWrittenAndTheOtherLeft) {
         ASSERT_TRUE(laterSaved.ok());
         EXPECT_FALSE(laterSaved->left.empty());
         EXPECT_EQ(firstSaved->left, laterSaved->left);
+        EXPECT_EQ(scanned(path).title, "Second");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"p.html"});
+    }
+}
+
+// A save replaces the page under the user's lock of its folder: a lock another process holds on
+// the folder itself (any reader may, another user too) does not hold it up, and one a stalled
+// program of the user's holds on the user's lock holds it only for the wait. Either way its checks
+// still judge the page at the name: of two windows' saves at one moment one is left.
+TEST_F(SaveRowTest, ASaveEndsWhileAnotherProcessHoldsALockOfItsFolder) {
+    testing::TempFolder locks{"tess-locks"};
+    const std::string lockFile = testing::commitLockFile(locks.path(), folder.path());
+    testing::writeFileContents(lockFile, "");
+    for (const testing::HeldLockCase& c : testing::kHeldLockCases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.write("p.html", converterPage("T", 0));
+        int tries = 0;
+        const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
+        const testing::HeldLock held(c.usersLock ? lockFile : folder.path());
+        ASSERT_TRUE(held.held());
+        const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
+            MosaicRow first = titled(path, "First");
+            MosaicRow second = titled(path, "Second");
+            // The second save comes in at the last step of the first one, as in two windows.
+            Result<SaveReport> secondSaved = Error{errc::Generic, "not run"};
+            Result<SaveReport> firstSaved =
+                saveRow(path, first, [&] { secondSaved = saveRow(path, second); });
+            if (!firstSaved || !secondSaved) {
+                return std::string("failed");
+            }
+            return std::to_string(tries) + " held;" + (firstSaved->written ? "written;" : "left;") +
+                   (secondSaved->written ? "written" : "left");
+        });
+        // Each commit tried the user's lock once.
+        EXPECT_EQ(told, std::string(c.usersLock ? "2" : "0") + " held;left;written");
         EXPECT_EQ(scanned(path).title, "Second");
         EXPECT_EQ(folder.names(), std::vector<std::string>{"p.html"});
     }

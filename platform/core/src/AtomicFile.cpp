@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/CommitLock.h"
 #include "platform/Text.h"
 
 namespace tess {
@@ -84,30 +85,6 @@ bool findStanding(int dirFd, const std::string& name, Standing& standing) {
     struct stat opened {};
     return ::fstat(standing.fd, &opened) == 0 && sameNode(opened, standing.entry);
 }
-
-// The lock every checking commit in a folder holds around its check and its rename, waiting while
-// another one holds it. It is the folder's, not the file's: a file at the name may be held by its
-// writer for its own ends (a claim, a writer's mark) for as long as it likes, and a file that took
-// the name while a writer waited would not be the one locked. A folder that cannot be opened or
-// locked (no right to read it, a file system without locks) has the checks made all the same,
-// only not as one step.
-class FolderLock {
-  public:
-    explicit FolderLock(int dirFd) : fd_(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    ~FolderLock() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-  private:
-    int fd_;
-};
 
 // How often a commit looks again at a name that other writers keep changing.
 constexpr int kCommitTries = 100;
@@ -489,7 +466,8 @@ Status AtomicFile::commit() {
     return status;
 }
 
-// Renames the new file over the target; with a commit check, under the lock on its folder.
+// Renames the new file over the target; with a commit check, under the commit lock of its folder
+// where that is had within its wait.
 Status AtomicFile::putInPlace() {
     if (!commitCheck_) {
         if (::renameat(dirFd_, temp_.c_str(), dirFd_, target_.c_str()) != 0) {
@@ -497,7 +475,7 @@ Status AtomicFile::putInPlace() {
         }
         return {};
     }
-    const FolderLock lock(dirFd_);
+    const CommitLock lock(dirFd_);
     for (int tries = 0; tries < kCommitTries; ++tries) {
         Standing standing;
         if (!findStanding(dirFd_, target_, standing)) {
@@ -516,6 +494,9 @@ Status AtomicFile::putInPlace() {
             target_ = slash == std::string::npos ? verdict.path : verdict.path.substr(slash + 1);
             danglingLink_.clear();
             continue;
+        }
+        if (afterCheck_) {
+            afterCheck_();
         }
         // A name found free must still be free: a file put there meanwhile is checked first.
         if (!standing.exists) {

@@ -60,7 +60,7 @@ std::string shippedGraphics(const std::string& program) {
 }  // namespace
 
 Folders Folders::inOne(const std::string& folder) {
-    return Folders{folder, folder, folder, {joinPath(folder, "Graphics")}};
+    return Folders{folder, folder, folder, {joinPath(folder, "Graphics")}, {}};
 }
 
 std::string Folders::mosaics() const {
@@ -109,20 +109,25 @@ Status makePrivateFolder(const std::string& path) {
 
 Folders chooseFolders(const FolderEnvironment& env) {
     const std::string program = env.programFolder;
-    if (env.programWritable) {
-        Folders folders = Folders::inOne(program);
-        folders.graphics = {shippedGraphics(program)};
-        return folders;
-    }
-
     const std::string home = isAbsolute(env.home) ? env.home : std::string();
     // Relative values of the freedesktop variables are to be ignored.
-    const std::string dataHome = isAbsolute(env.dataHome)
-                                     ? env.dataHome
-                                     : (home.empty() ? std::string() : home + "/.local/share");
     const std::string cacheHome = isAbsolute(env.cacheHome)
                                       ? env.cacheHome
                                       : (home.empty() ? std::string() : home + "/.cache");
+    if (env.programWritable) {
+        Folders folders = Folders::inOne(program);
+        folders.graphics = {shippedGraphics(program)};
+        // The copy's own folder may be shared with other users; the locks never are.
+        if (usableRuntimeFolder(env.runtimeDir))
+            folders.locks = joinPath(env.runtimeDir, kFolderName);
+        else if (!cacheHome.empty())
+            folders.locks = joinPath(cacheHome, kFolderName);
+        return folders;
+    }
+
+    const std::string dataHome = isAbsolute(env.dataHome)
+                                     ? env.dataHome
+                                     : (home.empty() ? std::string() : home + "/.local/share");
 
     Folders folders;
     folders.program = program;
@@ -139,6 +144,7 @@ Folders chooseFolders(const FolderEnvironment& env) {
             scratch.clear();
     }
     folders.scratch = scratch;
+    folders.locks = scratch;
 
     folders.graphics = {shippedGraphics(program)};
     if (!folders.data.empty())

@@ -13,12 +13,15 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -27,9 +30,13 @@
 
 #include "platform/AbandonedFiles.h"
 #include "platform/AtomicFile.h"
+#include "platform/CommitLock.h"
+#include "platform/Text.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/HeldLock.h"
 #include "platform/testing/ReadOnlyMount.h"
+#include "platform/testing/ScopedCommitLock.h"
 #include "platform/testing/TempFolder.h"
 
 namespace tess {
@@ -1109,12 +1116,24 @@ AtomicFile::CommitCheck onlyReplacing(ino_t known, std::string& saw) {
     };
 }
 
+// Whether another open of `path` could take an flock on it now.
+bool lockable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return free;
+}
+
 }  // namespace commitcheck
 
 TEST(AtomicFile, ACommitCheckSeesTheFileAtTheNameAtThatMomentAndDecides) {
     using commitcheck::inodeOf;
     using Kind = AtomicFile::Verdict::Kind;
     TempFolder dir("tess-atomic");
+    TempFolder locks("tess-locks");
+    const testing::ScopedCommitLock lockIn(locks.path());
     struct Case {
         const char* what;
         // Between the open and the commit, or (`duringCheck`) inside the check itself.
@@ -1179,12 +1198,11 @@ TEST(AtomicFile, ACommitCheckSeesTheFileAtTheNameAtThatMomentAndDecides) {
             file.setCommitCheck([&](int fd, const struct stat* found) {
                 if (c.duringCheck && !changed) {
                     changed = true;
-                    // The folder stays locked until the rename: no other commit can come in
-                    // meanwhile.
-                    const int other = ::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC);
-                    EXPECT_GE(other, 0);
-                    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
-                    ::close(other);
+                    // The user's lock of the folder is held until the rename: no other commit
+                    // can come in meanwhile. The folder itself is nobody's to lock.
+                    EXPECT_FALSE(
+                        commitcheck::lockable(testing::commitLockFile(locks.path(), dir.path())));
+                    EXPECT_TRUE(commitcheck::lockable(dir.path()));
                 }
                 return c.verdict(path, known, fd, found);
             });
@@ -1224,11 +1242,15 @@ TEST(AtomicFile, ACommitCheckOfAFileThatCannotBeOpenedDecidesOnItsStatus) {
                 saw += found == nullptr ? "nothing;" : fd < 0 ? "unopened;" : "opened;";
                 return AtomicFile::Verdict{};
             });
-            // Every descriptor number from the lowest free one on is refused: the commit has only
-            // the one its new file leaves.
+            // Every descriptor number from the new file's on is refused, and every one below it
+            // is in use: once the new file is closed the commit has none at all.
             const int lowest = ::dup(0);
             ::close(lowest);
-            const rlimit none{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+            if (file.descriptor() >= lowest) {
+                return std::string("a descriptor below the new file's is free");
+            }
+            const auto newFile = static_cast<rlim_t>(file.descriptor());
+            const rlimit none{newFile, newFile};
             if (::setrlimit(RLIMIT_NOFILE, &none) != 0) {
                 return std::string("no limit");
             }
@@ -1262,10 +1284,23 @@ TEST(AtomicFile, ACommitCheckDoesNotWaitOnALockTheFileAtTheNameHolds) {
 
 // Two writers that each replace only the file they know: whichever commits second finds the
 // other's file at the name, also where it waited on the lock the first one held, and is refused.
+// The second comes to its commit between the first one's check and its rename, and the first
+// renames only once the second waits on the lock (or has ended, where nothing made it wait).
 TEST(AtomicFile, OfTwoWritersReplacingOneFileAtOneMomentOneIsRefused) {
     using commitcheck::inodeOf;
     using commitcheck::onlyReplacing;
     TempFolder dir("tess-atomic");
+    TempFolder locks("tess-locks");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool secondWaits = false;
+    bool secondEnded = false;
+    // The second writer gets the lock as soon as the first lets go; the wait only bounds a fault.
+    const testing::ScopedCommitLock lockIn(locks.path(), std::chrono::minutes{1}, [&] {
+        const std::lock_guard<std::mutex> guard(mutex);
+        secondWaits = true;
+        changed.notify_all();
+    });
     for (const NewFile kind : newFileKinds(dir.path())) {
         SCOPED_TRACE(kindName(kind));
         const std::string path = dir.write("page.txt", "old");
@@ -1278,23 +1313,211 @@ TEST(AtomicFile, OfTwoWritersReplacingOneFileAtOneMomentOneIsRefused) {
         ASSERT_TRUE(second.write("second"));
         std::string firstSaw;
         std::string secondSaw;
+        first.setCommitCheck(onlyReplacing(known, firstSaw));
         second.setCommitCheck(onlyReplacing(known, secondSaw));
+        secondWaits = false;
+        secondEnded = false;
         Status secondCommitted;
         std::thread secondWriter;
-        AtomicFile::CommitCheck firstCheck = onlyReplacing(known, firstSaw);
-        first.setCommitCheck([&](int fd, const struct stat* found) {
-            // The second writer comes to its commit while the first one holds the name.
-            secondWriter = std::thread([&] { secondCommitted = second.commit(); });
-            return firstCheck(fd, found);
+        first.setAfterCheck([&] {
+            secondWriter = std::thread([&] {
+                secondCommitted = second.commit();
+                const std::lock_guard<std::mutex> guard(mutex);
+                secondEnded = true;
+                changed.notify_all();
+            });
+            std::unique_lock<std::mutex> lock(mutex);
+            EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds{30},
+                                         [&] { return secondWaits || secondEnded; }));
         });
         ASSERT_TRUE(first.commit());
         secondWriter.join();
+        EXPECT_TRUE(secondWaits);
         EXPECT_FALSE(secondCommitted);
         EXPECT_EQ(firstSaw, "replaced;");
         EXPECT_EQ(secondSaw, "refused;");
         EXPECT_EQ(readFileContents(path), "first");
         EXPECT_EQ(dir.names(), std::vector<std::string>{"page.txt"});
     }
+}
+
+// Any process that may read the folder can hold an flock on it, another user's too: a commit does
+// not wait on it, with the user's lock folder or without one.
+TEST(AtomicFile, ACommitDoesNotWaitOnALockAnotherProcessHoldsOnItsFolder) {
+    using commitcheck::inodeOf;
+    using commitcheck::onlyReplacing;
+    TempFolder dir("tess-atomic");
+    TempFolder locks("tess-locks");
+    const std::string path = dir.write("page.txt", "old");
+    const testing::HeldLock folderHeld(dir.path());
+    ASSERT_TRUE(folderHeld.held());
+    for (const std::string& lockFolder : {locks.path(), std::string()}) {
+        SCOPED_TRACE("lock folder \"" + lockFolder + "\"");
+        // Were the folder's lock the one waited on, the watchdog would end the commit first.
+        const testing::ScopedCommitLock lockIn(lockFolder, std::chrono::hours{1});
+        const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
+            AtomicFile file;
+            std::string saw;
+            file.setCommitCheck(onlyReplacing(inodeOf(path), saw));
+            if (!file.open(path) || !file.write("new " + lockFolder)) {
+                return std::string("not opened");
+            }
+            const Status committed = file.commit();
+            return saw + (committed ? "committed" : committed.error().reason);
+        });
+        EXPECT_EQ(told, "replaced;committed");
+        EXPECT_EQ(readFileContents(path), "new " + lockFolder);
+    }
+}
+
+// A stalled program of the user's holding the user's lock of the folder holds a commit for the
+// wait alone (none here: one try); the check then still judges what stands at the name.
+TEST(AtomicFile, ACommitWaitsForAHeldLockOfTheUsersOnlyItsWaitAndStillChecks) {
+    using commitcheck::inodeOf;
+    using commitcheck::onlyReplacing;
+    TempFolder dir("tess-atomic");
+    TempFolder locks("tess-locks");
+    int tries = 0;
+    const testing::ScopedCommitLock lockIn(locks.path(), std::chrono::milliseconds{0},
+                                           [&] { ++tries; });
+    const std::string lockFile = testing::commitLockFile(locks.path(), dir.path());
+    writeFileContents(lockFile, "");
+    const testing::HeldLock stalled(lockFile);
+    ASSERT_TRUE(stalled.held());
+    struct Case {
+        const char* what;
+        bool renamedOnto;  // another file takes the name before the commit
+        const char* told;
+        const char* atName;
+    };
+    const Case cases[] = {
+        {"the file it read", false, "1 held;replaced;committed", "new"},
+        {"another file at the name", true,
+         "1 held;refused;Cannot write \"<path>\": another file took its place", "theirs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.write("page.txt", "old");
+        const ino_t known = inodeOf(path);
+        const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
+            AtomicFile file;
+            std::string saw;
+            file.setCommitCheck(onlyReplacing(known, saw));
+            if (!file.open(path) || !file.write("new")) {
+                return std::string("not opened");
+            }
+            if (c.renamedOnto) {
+                writeFileContents(path + ".theirs", "theirs");
+                ::rename((path + ".theirs").c_str(), path.c_str());
+            }
+            const Status committed = file.commit();
+            return std::to_string(tries) + " held;" + saw +
+                   (committed ? "committed" : committed.error().reason);
+        });
+        std::string expected = c.told;
+        if (const std::size_t at = expected.find("<path>"); at != std::string::npos) {
+            expected.replace(at, 6, path);
+        }
+        EXPECT_EQ(told, expected);
+        EXPECT_EQ(readFileContents(path), c.atName);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"page.txt"});
+    }
+}
+
+// The lock file is made only in a folder of the user's that nobody else may enter, and never
+// through a link: elsewhere the commit takes no lock and its check alone judges.
+TEST(AtomicFile, TheUsersLockIsTakenOnlyInAPrivateFolderOfTheUsers) {
+    TempFolder dir("tess-atomic");
+    TempFolder root("tess-locks");
+    const std::string path = dir.write("page.txt", "old");
+    const std::string elsewhere = root.makeFolder("elsewhere", 0700);
+    struct stat folder {};
+    ASSERT_EQ(::stat(dir.path().c_str(), &folder), 0);
+    const std::string name = CommitLock::fileName(folder.st_dev, folder.st_ino);
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;  // makes the lock folder, returns its path
+        bool locked;
+    };
+    const Case cases[] = {
+        {"a private folder", [&] { return root.makeFolder("private", 0700); }, true},
+        {"a missing folder, made private", [&] { return root.file("missing/locks"); }, true},
+        {"open to others", [&] { return root.makeFolder("open", 0755); }, false},
+        {"open to the group", [&] { return root.makeFolder("group", 0770); }, false},
+        {"sticky and open to all", [&] { return root.makeFolder("sticky", 01777); }, false},
+        {"a link to a private folder",
+         [&] {
+             const std::string link = root.file("link");
+             fs::create_directory_symlink(elsewhere, link);
+             return link;
+         },
+         false},
+        {"a link at the lock file's name",
+         [&] {
+             const std::string locks = root.makeFolder("linked", 0700);
+             fs::create_symlink(joinPath(elsewhere, name), joinPath(locks, name));
+             return locks;
+         },
+         false},
+        {"a pipe at the lock file's name",
+         [&] {
+             const std::string locks = root.makeFolder("piped", 0700);
+             EXPECT_EQ(::mkfifo(joinPath(locks, name).c_str(), 0600), 0);
+             return locks;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string locks = c.make();
+        const testing::ScopedCommitLock lockIn(locks);
+        AtomicFile file;
+        ASSERT_TRUE(file.open(path));
+        ASSERT_TRUE(file.write(c.what));
+        bool held = false;
+        file.setCommitCheck([](int, const struct stat*) { return AtomicFile::Verdict{}; });
+        file.setAfterCheck([&] {
+            const std::string lockFile = joinPath(locks, name);
+            struct stat st {};
+            held = ::lstat(lockFile.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                   (st.st_mode & 07777) == 0600 && !commitcheck::lockable(lockFile);
+        });
+        EXPECT_TRUE(file.commit());
+        EXPECT_EQ(readFileContents(path), c.what);
+        EXPECT_EQ(held, c.locked);
+        struct stat made {};
+        EXPECT_EQ(::lstat(locks.c_str(), &made), 0);
+        if (c.locked) {
+            EXPECT_EQ(made.st_mode & 07777, 0700u);
+        } else if (S_ISDIR(made.st_mode)) {
+            // Nothing is made in a folder others may enter or through a link.
+            std::vector<std::string> inside;
+            for (const auto& entry : fs::directory_iterator(locks)) {
+                inside.push_back(entry.path().filename().string());
+            }
+            EXPECT_TRUE(inside.empty() || inside == std::vector<std::string>{name});
+        }
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
+}
+
+// Another user's folder is not the user's lock folder, whatever its mode.
+TEST(AtomicFile, TheUsersLockIsNotTakenInAnotherUsersFolder) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a folder to another user";
+    }
+    TempFolder dir("tess-atomic");
+    TempFolder root("tess-locks");
+    const std::string path = dir.write("page.txt", "old");
+    const std::string locks = root.makeFolder("theirs", 0700, 4242);
+    const testing::ScopedCommitLock lockIn(locks);
+    AtomicFile file;
+    ASSERT_TRUE(file.open(path));
+    ASSERT_TRUE(file.write("new"));
+    file.setCommitCheck([](int, const struct stat*) { return AtomicFile::Verdict{}; });
+    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(readFileContents(path), "new");
+    EXPECT_TRUE(fs::is_empty(locks));
 }
 
 }  // namespace

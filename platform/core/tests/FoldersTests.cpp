@@ -110,6 +110,7 @@ TEST_F(FolderChoice, AReadOnlyProgramFolderSplitsByWhoOwnsWhat) {
         EXPECT_TRUE(isFolder(folders.mosaics()));
         EXPECT_TRUE(isFolder(folders.scratch));
         EXPECT_EQ(modeOf(folders.scratch), 0700u);
+        EXPECT_EQ(folders.locks, folders.scratch);
         ASSERT_EQ(folders.graphics.size(), 2u);
         EXPECT_EQ(folders.graphics[1], inCase(c.data) + "/Graphics");
         EXPECT_FALSE(fs::exists(caseRoot.file("rel")));
@@ -138,6 +139,31 @@ TEST_F(FolderChoice, AScratchFolderOpenToOthersIsClosedAndALinkInItsPlaceIsRefus
     fs::create_directory_symlink(root.file("elsewhere"), cache);
     EXPECT_EQ(chooseFolders(env).scratch, "");
     EXPECT_TRUE(fs::is_empty(root.file("elsewhere")));
+}
+
+// The converter and the explorer of one user lock their saves in one private folder, whichever
+// copy runs them; a copy's own folder, which other users may share, is never it.
+TEST_F(FolderChoice, TheLockFolderIsTheUsersPrivateOneForEveryCopy) {
+    struct Case {
+        const char* name;
+        bool programWritable;
+        mode_t runtimeMode;  // 0: $XDG_RUNTIME_DIR unset
+        std::string locks;
+    };
+    const Case cases[] = {
+        {"a writable copy", true, 0700, "run/user/Tessaryn"},
+        {"a writable copy without a runtime folder", true, 0, "home/user/.cache/Tessaryn"},
+        {"a writable copy with an open runtime folder", true, 0755, "home/user/.cache/Tessaryn"},
+        {"an installed copy", false, 0700, "run/user/Tessaryn"},
+        {"an installed copy without a runtime folder", false, 0, "home/user/.cache/Tessaryn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.programWritable = c.programWritable;
+        env.runtimeDir = c.runtimeMode == 0 ? std::string() : runtime();
+        ::chmod(runtime().c_str(), c.runtimeMode == 0 ? 0700 : c.runtimeMode);
+        EXPECT_EQ(chooseFolders(env).locks, root.file(c.locks));
+    }
 }
 
 TEST_F(FolderChoice, ShippedGraphicsAreFoundBesideTheProgramOrInTheInstalledShareFolder) {

@@ -104,17 +104,23 @@ class AtomicFile {
     };
     // Runs in commit() with the file at the name at that moment: `found` its status (null where
     // nothing is there), `fd` that file open for reading (-1 where it could not be opened, as a
-    // symbolic link). Commits with a check hold a lock on the target's folder (flock, where the
-    // file system has one) from the check until their rename is done, so a check and the rename
-    // it allows are one step against every other such commit in the folder, and a writer that
-    // waited checks the file that then stands at the name. Only the check and the rename are done
-    // under the lock, never the writing of the file.
+    // symbolic link). Commits with a check hold the user's commit lock of the target's folder
+    // (see CommitLock) from the check until their rename is done, so a check and the rename it
+    // allows are one step against every other such commit of the user's programs in the folder,
+    // and a writer that waited checks the file that then stands at the name. Only the check and
+    // the rename are done under the lock, never the writing of the file. The lock is nothing
+    // another user can hold, and a commit waits for it only a moment: one that does not get it
+    // (a stalled program of the user's holds it, or there is no private folder for it) makes its
+    // check all the same, only not as one step with the rename.
     using CommitCheck = std::function<Verdict(int fd, const struct stat* found)>;
     void setCommitCheck(CommitCheck check) { commitCheck_ = std::move(check); }
 
     // For tests: runs in open() between the walk and the use of what it found, where another
     // process could change the folders.
     void setAfterWalk(std::function<void()> hook) { afterWalk_ = std::move(hook); }
+    // For tests: runs in commit() between a check that lets the new file take the name and the
+    // rename, under the commit lock.
+    void setAfterCheck(std::function<void()> hook) { afterCheck_ = std::move(hook); }
     Step failedStep() const { return failedStep_; }
     int failedErrno() const { return failedErrno_; }
 
@@ -175,6 +181,7 @@ class AtomicFile {
     int failedErrno_ = 0;
     mode_t replacedMode_ = 0;
     std::function<void()> afterWalk_;
+    std::function<void()> afterCheck_;
     CommitCheck commitCheck_;
 };
 

@@ -21,6 +21,11 @@ struct Folders {
     std::string scratch;
     // The folders whose "*.tgl" graphics libraries are offered, the shipped one first.
     std::vector<std::string> graphics;
+    // Where the user's programs lock their saves against each other (see CommitLock): a private
+    // folder of the user, the same for the converter and the explorer of any copy, in the runtime
+    // folder where that is usable, else in the cache folder. Made at the first save that needs it;
+    // empty when there is none, and then saves take no lock.
+    std::string locks;
 
     // Everything in one folder, as a copy that can write its own folder has it.
     static Folders inOne(const std::string& folder);
