@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QKeyEvent>
 #include <cerrno>
 #include <system_error>
@@ -424,6 +427,110 @@ TEST_F(PreviewAndDelete, APageThatCannotGoBackToItsNameIsToldWhereItIsKept) {
                       std::generic_category().message(EEXIST) + "; it is kept as \"" + kept + "\"");
         EXPECT_EQ(dialogs.unansweredCount(), 0);
         std::filesystem::remove_all(std::filesystem::path(kept).parent_path());
+    }
+}
+
+// In a page folder where another user may rename entries, that user swaps the folder the page was
+// moved into for a link to the user's own private folder, which holds a file of the page's name.
+// Whatever the step, that file is never judged, deleted, moved to the trash or put in the page
+// folder; the page itself goes or goes back as the delete decides, and its row goes only with it.
+TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOtherFilesAlone) {
+    enum class Step { AfterTheTake, BeforeTheCheck, BeforeTheShell, BeforeThePutBack };
+    enum class Hitch { None, PageChangedAfterTheScan, DeleteFails, NoTrashAndNoToDeleting };
+    struct Case {
+        const char* what;
+        Step step;
+        bool permanently;
+        Hitch hitch;
+    };
+    const Case cases[] = {
+        {"as the page moves in, to the trash", Step::AfterTheTake, false, Hitch::None},
+        {"as the page moves in, for good", Step::AfterTheTake, true, Hitch::None},
+        {"before the check, to the trash", Step::BeforeTheCheck, false, Hitch::None},
+        {"before the check, for good", Step::BeforeTheCheck, true, Hitch::None},
+        {"before the move to the trash", Step::BeforeTheShell, false, Hitch::None},
+        {"before the delete for good", Step::BeforeTheShell, true, Hitch::None},
+        {"before the put-back of a page that changed", Step::BeforeThePutBack, false,
+         Hitch::PageChangedAfterTheScan},
+        {"before the put-back of a page that cannot be deleted", Step::BeforeThePutBack, true,
+         Hitch::DeleteFails},
+        {"before the put-back of a page kept without a trash", Step::BeforeThePutBack, false,
+         Hitch::NoTrashAndNoToDeleting},
+    };
+    const std::string privateFolder = root.path() + "/private";
+    const std::string path = pages + "a.html";
+    const std::string away = pages + ".renamed-away";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearPages();
+        std::filesystem::remove_all(privateFolder);
+        ASSERT_EQ(::mkdir(privateFolder.c_str(), 0700), 0);
+        testing::writeFileContents(privateFolder + "/a.html", "Private");
+        writePage("a.html", "Ay");
+        const std::string page = testing::readFileContents(path);
+        // The folder the page was moved into, found by its place beside the page.
+        const auto movedInto = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(pages))
+                if (entry.path().filename().string().rfind(".tessaryn-aside-", 0) == 0)
+                    return entry.path().string();
+            return std::string();
+        };
+        bool swapped = false;
+        const auto swap = [&] {
+            const std::string folder = movedInto();
+            ASSERT_NE(folder, "");
+            ASSERT_EQ(std::rename(folder.c_str(), away.c_str()), 0);
+            ASSERT_EQ(::symlink(privateFolder.c_str(), folder.c_str()), 0);
+            swapped = true;
+        };
+        shell.setDeleteResult(c.hitch == Hitch::DeleteFails
+                                  ? Status(Error{errc::Generic, "Cannot delete: busy"})
+                                  : Status());
+        if (c.hitch == Hitch::NoTrashAndNoToDeleting)
+            shell.setTrashResult(Error{errc::Generic, "No trash on this desktop"});
+        else
+            shell.setTrashResult({});
+        shell.setOnDelete(c.step == Step::BeforeTheShell ? std::function<void()>(swap) : nullptr);
+        rememberDirs(pages);
+        auto w = openMain();
+        ASSERT_EQ(w->rows().count(), 1);
+        w->afterDeleteTakesPage = [&] {
+            if (c.hitch == Hitch::PageChangedAfterTheScan)
+                testing::appendInPlace(movedInto() + "/a.html", "\r\n");
+            if (c.step == Step::AfterTheTake)
+                swap();
+        };
+        if (c.step == Step::BeforeTheCheck)
+            w->beforeDeleteChecksPage = swap;
+        if (c.step == Step::BeforeThePutBack)
+            w->beforeDeletePutsPageBack = swap;
+        heldKeys = c.permanently ? Qt::ShiftModifier : Qt::NoModifier;
+        dialogs.clearRecord();
+        dialogs.answerMsgBox(mb::Yes);
+        if (c.hitch == Hitch::NoTrashAndNoToDeleting)
+            dialogs.answerMsgBox(mb::No);
+        else if (c.hitch != Hitch::None)
+            dialogs.answerMsgBox(mb::OK);
+        w->Command9_Click();
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(dialogs.unansweredCount(), 0);
+
+        EXPECT_EQ(testing::readFileContents(privateFolder + "/a.html"), "Private");
+        std::vector<std::string> privateNames;
+        for (const auto& entry : std::filesystem::directory_iterator(privateFolder))
+            privateNames.push_back(entry.path().filename().string());
+        EXPECT_EQ(privateNames, std::vector<std::string>{"a.html"});
+        const bool stays = c.hitch != Hitch::None;
+        const std::string changed = c.hitch == Hitch::PageChangedAfterTheScan ? "\r\n" : "";
+        EXPECT_EQ(testing::readFileContents(path), stays ? page + changed : "");
+        EXPECT_EQ(w->rows().count(), stays ? 1 : 0);
+        // Nothing of the page is stranded in the folder it was moved into.
+        EXPECT_TRUE(std::filesystem::is_empty(away));
+        if (c.hitch == Hitch::PageChangedAfterTheScan) {
+            ASSERT_EQ(dialogs.msgBoxes().size(), 2u);
+            EXPECT_NE(dialogs.msgBoxes()[1].prompt.find(listed::kChanged), std::string::npos)
+                << dialogs.msgBoxes()[1].prompt;
+        }
     }
 }
 
