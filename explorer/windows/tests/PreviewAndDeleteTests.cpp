@@ -7,6 +7,7 @@
 
 #include "ExplorerFixture.h"
 #include "explorer/ListedPage.h"
+#include "platform/Trash.h"
 
 namespace tess::explorer {
 namespace {
@@ -460,9 +461,18 @@ TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOther
     const std::string privateFolder = root.path() + "/private";
     const std::string path = pages + "a.html";
     const std::string away = pages + ".renamed-away";
+    // A trash of the test's own, as the desktop's is followed.
+    const std::string trash = root.path() + "/data/Trash";
+    Trash::Environment inHome;
+    inHome.home = root.path() + "/home";
+    inHome.dataHome = root.path() + "/data";
+    inHome.uid = ::geteuid();
+    inHome.now = [] { return DateTime{2026, 1, 2, 3, 4, 5}; };
+    shell.setTrash(inHome);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearPages();
+        std::filesystem::remove_all(trash);
         std::filesystem::remove_all(privateFolder);
         ASSERT_EQ(::mkdir(privateFolder.c_str(), 0700), 0);
         testing::writeFileContents(privateFolder + "/a.html", "Private");
@@ -526,6 +536,17 @@ TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOther
         EXPECT_EQ(w->rows().count(), stays ? 1 : 0);
         // Nothing of the page is stranded in the folder it was moved into.
         EXPECT_TRUE(std::filesystem::is_empty(away));
+        // The trash holds the page alone, recorded at its own place.
+        const bool trashed = !stays && !c.permanently;
+        EXPECT_EQ(testing::readFileContents(trash + "/files/a.html"), trashed ? page : "");
+        EXPECT_EQ(
+            testing::readFileContents(trash + "/info/a.html.trashinfo"),
+            trashed ? "[Trash Info]\nPath=" + path + "\nDeletionDate=2026-01-02T03:04:05\n" : "");
+        if (std::filesystem::exists(trash)) {
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash + "/files"),
+                                    std::filesystem::directory_iterator()),
+                      trashed ? 1 : 0);
+        }
         if (c.hitch == Hitch::PageChangedAfterTheScan) {
             ASSERT_EQ(dialogs.msgBoxes().size(), 2u);
             EXPECT_NE(dialogs.msgBoxes()[1].prompt.find(listed::kChanged), std::string::npos)
