@@ -352,9 +352,15 @@ TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
     }
 }
 
-// No private folder can be made beside a page whose folder's name is nearly as long as a path
-// may be (as none can on a full disk): the page is still deleted, checked at its name.
+// A page whose folder's name is nearly as long as a path may be, with no room in a path for one
+// more folder: the page is still deleted, reached through the folder beside it by its descriptor,
+// and to the trash too.
 TEST_F(PreviewAndDelete, APageWithNoRoomForAFolderBesideItIsStillDeleted) {
+    const std::string trash = root.path() + "/data/Trash";
+    Trash::Environment inHome;
+    inHome.dataHome = root.path() + "/data";
+    inHome.now = [] { return DateTime{}; };
+    shell.setTrash(inHome);
     // A folder whose name leaves room for the page's but not for a folder of 32 characters.
     std::string deep = pages.substr(0, pages.size() - 1);
     while (deep.size() < 4070) {
@@ -381,6 +387,11 @@ TEST_F(PreviewAndDelete, APageWithNoRoomForAFolderBesideItIsStillDeleted) {
         EXPECT_EQ(shell.deleted().back().path, deep + "a.html");
         EXPECT_EQ(shell.deleted().back().toTrash, !permanently);
         EXPECT_TRUE(std::filesystem::is_empty(deep));
+        EXPECT_EQ(testing::readFileContents(trash + "/files/a.html").empty(), permanently);
+        EXPECT_EQ(testing::readFileContents(trash + "/info/a.html.trashinfo")
+                      .find("\nPath=" + deep + "a.html\n"),
+                  permanently ? std::string::npos : std::string("[Trash Info]").size());
+        std::filesystem::remove_all(trash);
     }
 }
 
@@ -552,6 +563,53 @@ TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOther
             EXPECT_NE(dialogs.msgBoxes()[1].prompt.find(listed::kChanged), std::string::npos)
                 << dialogs.msgBoxes()[1].prompt;
         }
+    }
+}
+
+// A page listed through a relative link is judged where the link leads from the page's own folder,
+// whatever the folder it was moved into is swapped for meanwhile: the link goes, the page it leads
+// to stays.
+TEST_F(PreviewAndDelete, APageListedThroughALinkIsJudgedWhereItLeadsFromItsOwnFolder) {
+    const std::string privateFolder = root.path() + "/private";
+    const std::string elsewhere = root.path() + "/elsewhere/";
+    const std::string trash = root.path() + "/data/Trash";
+    Trash::Environment inHome;
+    inHome.dataHome = root.path() + "/data";
+    inHome.now = [] { return DateTime{}; };
+    shell.setTrash(inHome);
+    std::filesystem::create_directories(elsewhere);
+    const std::string target = writePage("target.html", "Tee", 0, 0, elsewhere);
+    const std::string path = pages + "a.html";
+    for (const bool permanently : {false, true}) {
+        SCOPED_TRACE(permanently ? "for good" : "to the trash");
+        clearPages();
+        std::filesystem::remove_all(trash);
+        std::filesystem::remove_all(privateFolder);
+        ASSERT_EQ(::mkdir(privateFolder.c_str(), 0700), 0);
+        testing::writeFileContents(privateFolder + "/a.html", "Private");
+        ASSERT_EQ(::symlink("../elsewhere/target.html", path.c_str()), 0);
+        auto w = openOnPages();
+        ASSERT_EQ(w->rows().count(), 1);
+        ASSERT_TRUE(w->rows().at(0).row.stamp && w->rows().at(0).row.stamp->link);
+        w->beforeDeleteChecksPage = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(pages)) {
+                const std::string folder = entry.path().string();
+                if (entry.path().filename().string().rfind(".tessaryn-aside-", 0) != 0)
+                    continue;
+                ASSERT_EQ(std::rename(folder.c_str(), (pages + ".renamed-away").c_str()), 0);
+                ASSERT_EQ(::symlink(privateFolder.c_str(), folder.c_str()), 0);
+            }
+        };
+        heldKeys = permanently ? Qt::ShiftModifier : Qt::NoModifier;
+        dialogs.answerMsgBox(mb::Yes);
+        w->Command9_Click();
+        EXPECT_EQ(w->rows().count(), 0);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+        EXPECT_NE(testing::readFileContents(target).find("Tee"), std::string::npos);
+        EXPECT_EQ(testing::readFileContents(privateFolder + "/a.html"), "Private");
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::read_symlink(trash + "/files/a.html", ec).string(),
+                  permanently ? "" : "../elsewhere/target.html");
     }
 }
 
