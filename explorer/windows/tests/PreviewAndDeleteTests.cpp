@@ -21,6 +21,31 @@ class PreviewAndDelete : public ExplorerFixture {
             writePage("p" + std::to_string(i) + ".html", "P" + std::to_string(i));
         return openOnPages();
     }
+    // The folder a delete moved the page into, beside it; empty where there is none.
+    std::string movedInto() const {
+        for (const auto& entry : std::filesystem::directory_iterator(pages))
+            if (entry.path().filename().string().rfind(".tessaryn-aside-", 0) == 0)
+                return entry.path().string();
+        return {};
+    }
+    // What another user who may rename entries in the page folder does to that folder: renames it
+    // to `away` and puts a link to `to` at its name.
+    void swapMovedInto(const std::string& away, const std::string& to) const {
+        const std::string folder = movedInto();
+        ASSERT_NE(folder, "");
+        ASSERT_EQ(std::rename(folder.c_str(), away.c_str()), 0);
+        ASSERT_EQ(::symlink(to.c_str(), folder.c_str()), 0);
+    }
+    // Gives the shell a trash of the test's own, as the desktop's is followed, and returns where.
+    std::string trashOfItsOwn() {
+        Trash::Environment inHome;
+        inHome.home = root.path() + "/home";
+        inHome.dataHome = root.path() + "/data";
+        inHome.uid = ::geteuid();
+        inHome.now = [] { return DateTime{2026, 1, 2, 3, 4, 5}; };
+        shell.setTrash(inHome);
+        return inHome.dataHome + "/Trash";
+    }
     static void pressDelete(frmMain& w, Qt::KeyboardModifiers modifiers) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, modifiers);
         QCoreApplication::sendEvent(w.ListView1, &press);
@@ -356,11 +381,7 @@ TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
 // more folder: the page is still deleted, reached through the folder beside it by its descriptor,
 // and to the trash too.
 TEST_F(PreviewAndDelete, APageWithNoRoomForAFolderBesideItIsStillDeleted) {
-    const std::string trash = root.path() + "/data/Trash";
-    Trash::Environment inHome;
-    inHome.dataHome = root.path() + "/data";
-    inHome.now = [] { return DateTime{}; };
-    shell.setTrash(inHome);
+    const std::string trash = trashOfItsOwn();
     // A folder whose name leaves room for the page's but not for a folder of 32 characters.
     std::string deep = pages.substr(0, pages.size() - 1);
     while (deep.size() < 4070) {
@@ -472,14 +493,7 @@ TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOther
     const std::string privateFolder = root.path() + "/private";
     const std::string path = pages + "a.html";
     const std::string away = pages + ".renamed-away";
-    // A trash of the test's own, as the desktop's is followed.
-    const std::string trash = root.path() + "/data/Trash";
-    Trash::Environment inHome;
-    inHome.home = root.path() + "/home";
-    inHome.dataHome = root.path() + "/data";
-    inHome.uid = ::geteuid();
-    inHome.now = [] { return DateTime{2026, 1, 2, 3, 4, 5}; };
-    shell.setTrash(inHome);
+    const std::string trash = trashOfItsOwn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearPages();
@@ -489,19 +503,9 @@ TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOther
         testing::writeFileContents(privateFolder + "/a.html", "Private");
         writePage("a.html", "Ay");
         const std::string page = testing::readFileContents(path);
-        // The folder the page was moved into, found by its place beside the page.
-        const auto movedInto = [&] {
-            for (const auto& entry : std::filesystem::directory_iterator(pages))
-                if (entry.path().filename().string().rfind(".tessaryn-aside-", 0) == 0)
-                    return entry.path().string();
-            return std::string();
-        };
         bool swapped = false;
         const auto swap = [&] {
-            const std::string folder = movedInto();
-            ASSERT_NE(folder, "");
-            ASSERT_EQ(std::rename(folder.c_str(), away.c_str()), 0);
-            ASSERT_EQ(::symlink(privateFolder.c_str(), folder.c_str()), 0);
+            swapMovedInto(away, privateFolder);
             swapped = true;
         };
         shell.setDeleteResult(c.hitch == Hitch::DeleteFails
@@ -572,11 +576,7 @@ TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOther
 TEST_F(PreviewAndDelete, APageListedThroughALinkIsJudgedWhereItLeadsFromItsOwnFolder) {
     const std::string privateFolder = root.path() + "/private";
     const std::string elsewhere = root.path() + "/elsewhere/";
-    const std::string trash = root.path() + "/data/Trash";
-    Trash::Environment inHome;
-    inHome.dataHome = root.path() + "/data";
-    inHome.now = [] { return DateTime{}; };
-    shell.setTrash(inHome);
+    const std::string trash = trashOfItsOwn();
     std::filesystem::create_directories(elsewhere);
     const std::string target = writePage("target.html", "Tee", 0, 0, elsewhere);
     const std::string path = pages + "a.html";
@@ -591,15 +591,7 @@ TEST_F(PreviewAndDelete, APageListedThroughALinkIsJudgedWhereItLeadsFromItsOwnFo
         auto w = openOnPages();
         ASSERT_EQ(w->rows().count(), 1);
         ASSERT_TRUE(w->rows().at(0).row.stamp && w->rows().at(0).row.stamp->link);
-        w->beforeDeleteChecksPage = [&] {
-            for (const auto& entry : std::filesystem::directory_iterator(pages)) {
-                const std::string folder = entry.path().string();
-                if (entry.path().filename().string().rfind(".tessaryn-aside-", 0) != 0)
-                    continue;
-                ASSERT_EQ(std::rename(folder.c_str(), (pages + ".renamed-away").c_str()), 0);
-                ASSERT_EQ(::symlink(privateFolder.c_str(), folder.c_str()), 0);
-            }
-        };
+        w->beforeDeleteChecksPage = [&] { swapMovedInto(pages + ".renamed-away", privateFolder); };
         heldKeys = permanently ? Qt::ShiftModifier : Qt::NoModifier;
         dialogs.answerMsgBox(mb::Yes);
         w->Command9_Click();
