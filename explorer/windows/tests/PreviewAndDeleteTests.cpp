@@ -468,7 +468,13 @@ TEST_F(PreviewAndDelete, APageThatCannotGoBackToItsNameIsToldWhereItIsKept) {
 // Whatever the step, that file is never judged, deleted, moved to the trash or put in the page
 // folder; the page itself goes or goes back as the delete decides, and its row goes only with it.
 TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOtherFilesAlone) {
-    enum class Step { AfterTheTake, BeforeTheCheck, BeforeTheShell, BeforeThePutBack };
+    enum class Step {
+        BeforeTheTake,
+        AfterTheTake,
+        BeforeTheCheck,
+        BeforeTheShell,
+        BeforeThePutBack
+    };
     enum class Hitch { None, PageChangedAfterTheScan, DeleteFails, NoTrashAndNoToDeleting };
     struct Case {
         const char* what;
@@ -477,6 +483,7 @@ TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOther
         Hitch hitch;
     };
     const Case cases[] = {
+        {"before the page moves in", Step::BeforeTheTake, false, Hitch::None},
         {"as the page moves in, to the trash", Step::AfterTheTake, false, Hitch::None},
         {"as the page moves in, for good", Step::AfterTheTake, true, Hitch::None},
         {"before the check, to the trash", Step::BeforeTheCheck, false, Hitch::None},
@@ -525,6 +532,8 @@ TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOther
             if (c.step == Step::AfterTheTake)
                 swap();
         };
+        if (c.step == Step::BeforeTheTake)
+            w->beforeDeleteTakesPage = swap;
         if (c.step == Step::BeforeTheCheck)
             w->beforeDeleteChecksPage = swap;
         if (c.step == Step::BeforeThePutBack)
