@@ -1,11 +1,15 @@
 #include "explorer/ListedPage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 
 #include "platform/PathWalk.h"
+#include "platform/Text.h"
 
 namespace tess::explorer::listed {
 
@@ -24,17 +28,23 @@ std::string owned(const char* why, const char* what, std::optional<uid_t> owner)
 
 Result<std::string> open(PageFile& page, const std::string& path,
                          const std::optional<PageStamp>& listed) {
+    return openAt(page, AT_FDCWD, path, path, listed);
+}
+
+Result<std::string> openAt(PageFile& page, int folderFd, const std::string& name,
+                           const std::string& shown, const std::optional<PageStamp>& listed) {
     const bool viaLink = listed && listed->link;
-    if (Status opened = page.open(path, viaLink); !opened) {
+    if (Status opened = page.openAt(folderFd, name, viaLink, shown); !opened) {
         switch (page.failedErrno()) {
             case ENOENT:
             case ENOTDIR:
                 return std::string(kGone);
             case ELOOP: {
                 struct stat link {};
-                return owned(
-                    kLink, "the link",
-                    ::lstat(path.c_str(), &link) == 0 ? std::optional(link.st_uid) : std::nullopt);
+                return owned(kLink, "the link",
+                             ::fstatat(folderFd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0
+                                 ? std::optional(link.st_uid)
+                                 : std::nullopt);
             }
             case EISDIR:
             case ENODEV:
@@ -64,12 +74,37 @@ bool listedAnew(const std::string& why) {
 }
 
 Result<std::string> check(const std::string& path, const std::optional<PageStamp>& listed) {
+    return checkAt(AT_FDCWD, path, path, listed);
+}
+
+Result<std::string> checkAt(int folderFd, const std::string& name, const std::string& shown,
+                            const std::optional<PageStamp>& listed) {
     PageFile page;
-    Result<std::string> opened = open(page, path, listed);
+    Result<std::string> opened = openAt(page, folderFd, name, shown, listed);
     if (!opened || !opened->empty() || !listed) {
         return opened;
     }
     return whyNot(page, *listed);
+}
+
+Result<std::string> checkTaken(const SetAside& aside, const std::string& path,
+                               const std::optional<PageStamp>& listed) {
+    std::string target;
+    if (listed && listed->link) {
+        std::array<char, PATH_MAX> link{};
+        const ssize_t size =
+            ::readlinkat(aside.folderFd(), aside.name().c_str(), link.data(), link.size());
+        if (size > 0 && static_cast<std::size_t>(size) < link.size()) {
+            target.assign(link.data(), static_cast<std::size_t>(size));
+        }
+    }
+    if (target.empty()) {
+        return checkAt(aside.folderFd(), aside.name(), path, listed);
+    }
+    if (target[0] == '/') {
+        return check(target, listed);
+    }
+    return checkAt(aside.fromFd(), target, joinPath(parentFolder(path), target), listed);
 }
 
 }  // namespace tess::explorer::listed

@@ -97,19 +97,24 @@ Error PageFile::fail(int err, const char* what) {
 }
 
 Status PageFile::open(const std::string& path, bool followLinks) {
+    return openAt(AT_FDCWD, path, followLinks, path);
+}
+
+Status PageFile::openAt(int folderFd, const std::string& name, bool followLinks,
+                        const std::string& shown) {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
-    path_ = path;
+    path_ = shown;
     failedErrno_ = 0;
     // Non-blocking, so that a pipe at the name is refused below instead of waited on.
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     bool link = false;
-    fd_ = ::open(path.c_str(), kFlags | O_NOFOLLOW);
+    fd_ = ::openat(folderFd, name.c_str(), kFlags | O_NOFOLLOW);
     if (fd_ < 0 && errno == ELOOP && followLinks) {
         link = true;
-        fd_ = ::open(path.c_str(), kFlags);
+        fd_ = ::openat(folderFd, name.c_str(), kFlags);
     }
     if (fd_ < 0) {
         return fail(errno, "Cannot open");

@@ -3,9 +3,7 @@
 // the list showed.
 #include <QPushButton>
 #include <cerrno>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "explorer/ListedPage.h"
 #include "platform/Files.h"
@@ -107,6 +105,8 @@ void frmMain::deleteSelected(bool permanently) {
         SetAside aside;
         if (beforeDeleteTakesPage)
             aside.setBeforeTake(beforeDeleteTakesPage);
+        if (afterDeleteTakesPage)
+            aside.setAfterTake(afterDeleteTakesPage);
         if (Status taken = aside.take(path); !taken) {
             if (aside.failedErrno() == ENOENT) {
                 setStatus("Cannot find " + name);
@@ -123,18 +123,15 @@ void frmMain::deleteSelected(bool permanently) {
             notTaken = true;
             return taken;
         }
-        // A link is judged by where it leads from the page's own folder.
-        std::string judged = aside.path();
-        if (std::error_code ec;
-            listedPage && listedPage->link && std::filesystem::is_symlink(judged, ec)) {
-            const std::filesystem::path target = std::filesystem::read_symlink(judged, ec);
-            judged = target.is_absolute()
-                         ? target.string()
-                         : (std::filesystem::path(path).parent_path() / target).string();
-        }
+        // From here on the page is reached only through the folder it was moved into, held open:
+        // another user who may rename entries beside it may swap that folder's name.
+        if (beforeDeleteChecksPage)
+            beforeDeleteChecksPage();
         // A file that is not the page goes back before the user is told.
-        if (const Result<std::string> why = listed::check(judged, listedPage);
+        if (const Result<std::string> why = listed::checkTaken(aside, path, listedPage);
             !why || !why->empty()) {
+            if (beforeDeletePutsPageBack)
+                beforeDeletePutsPageBack();
             const Status back = aside.putBack();
             tellIfNotListed(why);
             if (!back)
@@ -143,10 +140,13 @@ void frmMain::deleteSelected(bool permanently) {
                     mb::OKOnly | mb::Exclamation, kDeleteTitle);
             return std::nullopt;
         }
-        Status deleted = services_.shell.deleteMovedFile(aside.path(), path, toTrash);
+        Status deleted =
+            services_.shell.deleteMovedFile(aside.folderFd(), aside.name(), path, toTrash);
         gone = deleted && !aside.holds();
         // Whatever the shell left goes back to its name, before anything else is asked.
         if (aside.holds()) {
+            if (beforeDeletePutsPageBack)
+                beforeDeletePutsPageBack();
             if (Status back = aside.putBack(); !back) {
                 notTaken = true;
                 return back;

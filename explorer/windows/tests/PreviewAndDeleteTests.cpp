@@ -1,9 +1,13 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QKeyEvent>
 #include <cerrno>
 #include <system_error>
 
 #include "ExplorerFixture.h"
 #include "explorer/ListedPage.h"
+#include "platform/Trash.h"
 
 namespace tess::explorer {
 namespace {
@@ -16,6 +20,31 @@ class PreviewAndDelete : public ExplorerFixture {
         for (int i = 1; i <= count; ++i)
             writePage("p" + std::to_string(i) + ".html", "P" + std::to_string(i));
         return openOnPages();
+    }
+    // The folder a delete moved the page into, beside it; empty where there is none.
+    std::string movedInto() const {
+        for (const auto& entry : std::filesystem::directory_iterator(pages))
+            if (entry.path().filename().string().rfind(".tessaryn-aside-", 0) == 0)
+                return entry.path().string();
+        return {};
+    }
+    // What another user who may rename entries in the page folder does to that folder: renames it
+    // to `away` and puts a link to `to` at its name.
+    void swapMovedInto(const std::string& away, const std::string& to) const {
+        const std::string folder = movedInto();
+        ASSERT_NE(folder, "");
+        ASSERT_EQ(std::rename(folder.c_str(), away.c_str()), 0);
+        ASSERT_EQ(::symlink(to.c_str(), folder.c_str()), 0);
+    }
+    // Gives the shell a trash of the test's own, as the desktop's is followed, and returns where.
+    std::string trashOfItsOwn() {
+        Trash::Environment inHome;
+        inHome.home = root.path() + "/home";
+        inHome.dataHome = root.path() + "/data";
+        inHome.uid = ::geteuid();
+        inHome.now = [] { return DateTime{2026, 1, 2, 3, 4, 5}; };
+        shell.setTrash(inHome);
+        return inHome.dataHome + "/Trash";
     }
     static void pressDelete(frmMain& w, Qt::KeyboardModifiers modifiers) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, modifiers);
@@ -348,9 +377,11 @@ TEST_F(PreviewAndDelete, AFileRenamedOntoTheNameDuringTheDeleteIsNotDeleted) {
     }
 }
 
-// No private folder can be made beside a page whose folder's name is nearly as long as a path
-// may be (as none can on a full disk): the page is still deleted, checked at its name.
+// A page whose folder's name is nearly as long as a path may be, with no room in a path for one
+// more folder: the page is still deleted, reached through the folder beside it by its descriptor,
+// and to the trash too.
 TEST_F(PreviewAndDelete, APageWithNoRoomForAFolderBesideItIsStillDeleted) {
+    const std::string trash = trashOfItsOwn();
     // A folder whose name leaves room for the page's but not for a folder of 32 characters.
     std::string deep = pages.substr(0, pages.size() - 1);
     while (deep.size() < 4070) {
@@ -377,6 +408,11 @@ TEST_F(PreviewAndDelete, APageWithNoRoomForAFolderBesideItIsStillDeleted) {
         EXPECT_EQ(shell.deleted().back().path, deep + "a.html");
         EXPECT_EQ(shell.deleted().back().toTrash, !permanently);
         EXPECT_TRUE(std::filesystem::is_empty(deep));
+        EXPECT_EQ(testing::readFileContents(trash + "/files/a.html").empty(), permanently);
+        EXPECT_EQ(testing::readFileContents(trash + "/info/a.html.trashinfo")
+                      .find("\nPath=" + deep + "a.html\n"),
+                  permanently ? std::string::npos : std::string("[Trash Info]").size());
+        std::filesystem::remove_all(trash);
     }
 }
 
@@ -424,6 +460,157 @@ TEST_F(PreviewAndDelete, APageThatCannotGoBackToItsNameIsToldWhereItIsKept) {
                       std::generic_category().message(EEXIST) + "; it is kept as \"" + kept + "\"");
         EXPECT_EQ(dialogs.unansweredCount(), 0);
         std::filesystem::remove_all(std::filesystem::path(kept).parent_path());
+    }
+}
+
+// In a page folder where another user may rename entries, that user swaps the folder the page was
+// moved into for a link to the user's own private folder, which holds a file of the page's name.
+// Whatever the step, that file is never judged, deleted, moved to the trash or put in the page
+// folder; the page itself goes or goes back as the delete decides, and its row goes only with it.
+TEST_F(PreviewAndDelete, TheFolderThePageWasMovedIntoSwappedAtAnyStepLeavesOtherFilesAlone) {
+    enum class Step {
+        BeforeTheTake,
+        AfterTheTake,
+        BeforeTheCheck,
+        BeforeTheShell,
+        BeforeThePutBack
+    };
+    enum class Hitch { None, PageChangedAfterTheScan, DeleteFails, NoTrashAndNoToDeleting };
+    struct Case {
+        const char* what;
+        Step step;
+        bool permanently;
+        Hitch hitch;
+    };
+    const Case cases[] = {
+        {"before the page moves in", Step::BeforeTheTake, false, Hitch::None},
+        {"as the page moves in, to the trash", Step::AfterTheTake, false, Hitch::None},
+        {"as the page moves in, for good", Step::AfterTheTake, true, Hitch::None},
+        {"before the check, to the trash", Step::BeforeTheCheck, false, Hitch::None},
+        {"before the check, for good", Step::BeforeTheCheck, true, Hitch::None},
+        {"before the move to the trash", Step::BeforeTheShell, false, Hitch::None},
+        {"before the delete for good", Step::BeforeTheShell, true, Hitch::None},
+        {"before the put-back of a page that changed", Step::BeforeThePutBack, false,
+         Hitch::PageChangedAfterTheScan},
+        {"before the put-back of a page that cannot be deleted", Step::BeforeThePutBack, true,
+         Hitch::DeleteFails},
+        {"before the put-back of a page kept without a trash", Step::BeforeThePutBack, false,
+         Hitch::NoTrashAndNoToDeleting},
+    };
+    const std::string privateFolder = root.path() + "/private";
+    const std::string path = pages + "a.html";
+    const std::string away = pages + ".renamed-away";
+    const std::string trash = trashOfItsOwn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearPages();
+        std::filesystem::remove_all(trash);
+        std::filesystem::remove_all(privateFolder);
+        ASSERT_EQ(::mkdir(privateFolder.c_str(), 0700), 0);
+        testing::writeFileContents(privateFolder + "/a.html", "Private");
+        writePage("a.html", "Ay");
+        const std::string page = testing::readFileContents(path);
+        bool swapped = false;
+        const auto swap = [&] {
+            swapMovedInto(away, privateFolder);
+            swapped = true;
+        };
+        shell.setDeleteResult(c.hitch == Hitch::DeleteFails
+                                  ? Status(Error{errc::Generic, "Cannot delete: busy"})
+                                  : Status());
+        if (c.hitch == Hitch::NoTrashAndNoToDeleting)
+            shell.setTrashResult(Error{errc::Generic, "No trash on this desktop"});
+        else
+            shell.setTrashResult({});
+        shell.setOnDelete(c.step == Step::BeforeTheShell ? std::function<void()>(swap) : nullptr);
+        rememberDirs(pages);
+        auto w = openMain();
+        ASSERT_EQ(w->rows().count(), 1);
+        w->afterDeleteTakesPage = [&] {
+            if (c.hitch == Hitch::PageChangedAfterTheScan)
+                testing::appendInPlace(movedInto() + "/a.html", "\r\n");
+            if (c.step == Step::AfterTheTake)
+                swap();
+        };
+        if (c.step == Step::BeforeTheTake)
+            w->beforeDeleteTakesPage = swap;
+        if (c.step == Step::BeforeTheCheck)
+            w->beforeDeleteChecksPage = swap;
+        if (c.step == Step::BeforeThePutBack)
+            w->beforeDeletePutsPageBack = swap;
+        heldKeys = c.permanently ? Qt::ShiftModifier : Qt::NoModifier;
+        dialogs.clearRecord();
+        dialogs.answerMsgBox(mb::Yes);
+        if (c.hitch == Hitch::NoTrashAndNoToDeleting)
+            dialogs.answerMsgBox(mb::No);
+        else if (c.hitch != Hitch::None)
+            dialogs.answerMsgBox(mb::OK);
+        w->Command9_Click();
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(dialogs.unansweredCount(), 0);
+
+        EXPECT_EQ(testing::readFileContents(privateFolder + "/a.html"), "Private");
+        std::vector<std::string> privateNames;
+        for (const auto& entry : std::filesystem::directory_iterator(privateFolder))
+            privateNames.push_back(entry.path().filename().string());
+        EXPECT_EQ(privateNames, std::vector<std::string>{"a.html"});
+        const bool stays = c.hitch != Hitch::None;
+        const std::string changed = c.hitch == Hitch::PageChangedAfterTheScan ? "\r\n" : "";
+        EXPECT_EQ(testing::readFileContents(path), stays ? page + changed : "");
+        EXPECT_EQ(w->rows().count(), stays ? 1 : 0);
+        // Nothing of the page is stranded in the folder it was moved into.
+        EXPECT_TRUE(std::filesystem::is_empty(away));
+        // The trash holds the page alone, recorded at its own place.
+        const bool trashed = !stays && !c.permanently;
+        EXPECT_EQ(testing::readFileContents(trash + "/files/a.html"), trashed ? page : "");
+        EXPECT_EQ(
+            testing::readFileContents(trash + "/info/a.html.trashinfo"),
+            trashed ? "[Trash Info]\nPath=" + path + "\nDeletionDate=2026-01-02T03:04:05\n" : "");
+        if (std::filesystem::exists(trash)) {
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(trash + "/files"),
+                                    std::filesystem::directory_iterator()),
+                      trashed ? 1 : 0);
+        }
+        if (c.hitch == Hitch::PageChangedAfterTheScan) {
+            ASSERT_EQ(dialogs.msgBoxes().size(), 2u);
+            EXPECT_NE(dialogs.msgBoxes()[1].prompt.find(listed::kChanged), std::string::npos)
+                << dialogs.msgBoxes()[1].prompt;
+        }
+    }
+}
+
+// A page listed through a relative link is judged where the link leads from the page's own folder,
+// whatever the folder it was moved into is swapped for meanwhile: the link goes, the page it leads
+// to stays.
+TEST_F(PreviewAndDelete, APageListedThroughALinkIsJudgedWhereItLeadsFromItsOwnFolder) {
+    const std::string privateFolder = root.path() + "/private";
+    const std::string elsewhere = root.path() + "/elsewhere/";
+    const std::string trash = trashOfItsOwn();
+    std::filesystem::create_directories(elsewhere);
+    const std::string target = writePage("target.html", "Tee", 0, 0, elsewhere);
+    const std::string path = pages + "a.html";
+    for (const bool permanently : {false, true}) {
+        SCOPED_TRACE(permanently ? "for good" : "to the trash");
+        clearPages();
+        std::filesystem::remove_all(trash);
+        std::filesystem::remove_all(privateFolder);
+        ASSERT_EQ(::mkdir(privateFolder.c_str(), 0700), 0);
+        testing::writeFileContents(privateFolder + "/a.html", "Private");
+        ASSERT_EQ(::symlink("../elsewhere/target.html", path.c_str()), 0);
+        auto w = openOnPages();
+        ASSERT_EQ(w->rows().count(), 1);
+        ASSERT_TRUE(w->rows().at(0).row.stamp && w->rows().at(0).row.stamp->link);
+        w->beforeDeleteChecksPage = [&] { swapMovedInto(pages + ".renamed-away", privateFolder); };
+        heldKeys = permanently ? Qt::ShiftModifier : Qt::NoModifier;
+        dialogs.answerMsgBox(mb::Yes);
+        w->Command9_Click();
+        EXPECT_EQ(w->rows().count(), 0);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+        EXPECT_NE(testing::readFileContents(target).find("Tee"), std::string::npos);
+        EXPECT_EQ(testing::readFileContents(privateFolder + "/a.html"), "Private");
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::read_symlink(trash + "/files/a.html", ec).string(),
+                  permanently ? "" : "../elsewhere/target.html");
     }
 }
 

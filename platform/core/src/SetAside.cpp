@@ -7,11 +7,12 @@
 
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <random>
 #include <system_error>
 
+#include "platform/DescriptorPath.h"
+#include "platform/MoveNoReplace.h"
 #include "platform/Text.h"
 
 namespace tess {
@@ -23,30 +24,6 @@ Error failure(const char* what, const std::string& path, int err) {
                  : err == EACCES || err == EPERM || err == EROFS ? errc::PermissionDenied
                                                                  : errc::Generic,
                  std::string(what) + " \"" + path + "\": " + std::generic_category().message(err)};
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Where the folder open at `fd` is now, whatever it was renamed to; empty where that is unknown.
-std::string whereNow(int fd) {
-    std::array<char, PATH_MAX> target{};
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t size = ::readlink(link.c_str(), target.data(), target.size() - 1);
-    if (size <= 0 || target[0] != '/') {
-        return {};
-    }
-    return std::string(target.data(), static_cast<std::size_t>(size));
 }
 
 }  // namespace
@@ -84,12 +61,6 @@ Status SetAside::makeFolder() {
         std::array<char, 17> hex{};
         std::snprintf(hex.data(), hex.size(), "%08x%08x", entropy(), entropy());
         const std::string name = std::string(".tessaryn-aside-") + hex.data();
-        // What takes the file by its path (a trash) must still reach it there.
-        if (joinPath(joinPath(from_, name), name_).size() >= PATH_MAX) {
-            failedErrno_ = ENAMETOOLONG;
-            noFolder_ = true;
-            return failure("Cannot move", original_, failedErrno_);
-        }
         if (::mkdirat(fromFd_, name.c_str(), 0700) != 0) {
             if (errno == EEXIST) {
                 continue;
@@ -120,8 +91,8 @@ Status SetAside::makeFolder() {
 
 Status SetAside::take(const std::string& path) {
     original_ = path;
-    from_ = folderOf(path);
-    name_ = nameOf(path);
+    from_ = parentFolder(path);
+    name_ = baseName(path);
     failedErrno_ = 0;
     noFolder_ = false;
     fromFd_ = ::open(from_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -143,6 +114,9 @@ Status SetAside::take(const std::string& path) {
         return failure("Cannot move", path, failedErrno_);
     }
     taken_ = true;
+    if (afterTake_) {
+        afterTake_();
+    }
     return {};
 }
 
@@ -184,25 +158,13 @@ Status SetAside::remove() {
 
 Status SetAside::putBack() {
     // The folder goes with the file, so nothing is left beside it while the caller tells why.
-    if (::renameat2(folderFd_, name_.c_str(), fromFd_, name_.c_str(), RENAME_NOREPLACE) == 0) {
-        removeFolder();
-        return {};
+    if (const int err = moveNoReplace(folderFd_, name_, fromFd_, name_); err != 0) {
+        return Error{errc::Generic, "Cannot put \"" + original_ +
+                                        "\" back: " + std::generic_category().message(err) +
+                                        "; it is kept as \"" + path() + "\""};
     }
-    int err = errno;
-    // Without an exclusive rename a new link is made instead, which fails as well where the name
-    // is taken.
-    if ((err == EINVAL || err == ENOSYS) &&
-        ::linkat(folderFd_, name_.c_str(), fromFd_, name_.c_str(), 0) == 0) {
-        ::unlinkat(folderFd_, name_.c_str(), 0);
-        removeFolder();
-        return {};
-    }
-    if (err == EINVAL || err == ENOSYS) {
-        err = errno;
-    }
-    return Error{errc::Generic, "Cannot put \"" + original_ +
-                                    "\" back: " + std::generic_category().message(err) +
-                                    "; it is kept as \"" + path() + "\""};
+    removeFolder();
+    return {};
 }
 
 }  // namespace tess

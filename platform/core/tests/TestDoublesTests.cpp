@@ -169,5 +169,24 @@ TEST(RecordingShell, RemovesFilesOnlyWhenAskedAndNeverOnAPreparedFailure) {
     EXPECT_EQ(shell.deleted()[3].path, path);
 }
 
+// Given a trash, a move to the trash goes there, as the programs' shell does it; a delete for
+// good still removes.
+TEST(RecordingShell, MovesToTheTrashItWasGiven) {
+    const TempFolder dir("tess-recording-shell");
+    Trash::Environment inHome;
+    inHome.dataHome = dir.path() + "/data";
+    inHome.now = [] { return DateTime{}; };
+    RecordingShell shell;
+    shell.setRemovesFiles(true);
+    shell.setTrash(inHome);
+    const std::string trashed = dir.write("trashed.html", "x");
+    const std::string removed = dir.write("removed.html", "y");
+    EXPECT_TRUE(shell.deleteFile(trashed, true));
+    EXPECT_TRUE(shell.deleteFile(removed, false));
+    EXPECT_EQ(readFileContents(dir.path() + "/data/Trash/files/trashed.html"), "x");
+    EXPECT_FALSE(std::filesystem::exists(removed));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/Trash/files/removed.html"));
+}
+
 }  // namespace
 }  // namespace tess::testing

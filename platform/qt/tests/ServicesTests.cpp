@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -229,7 +232,10 @@ TEST_F(QtShellDelete, AMovedFileIsRecordedAsComingFromWhereItWasMovedFrom) {
     const fs::path moved =
         fs::path(dir.path().toStdString()) / ".tessaryn-aside-0123abcd" / "My page #1.html";
     std::ofstream(moved) << "page";
-    const Status trashed = shell.deleteMovedFile(moved.string(), from.string(), true);
+    const int folder = ::open(moved.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const Status trashed = shell.deleteMovedFile(folder, "My page #1.html", from.string(), true);
+    ::close(folder);
     ASSERT_TRUE(trashed) << trashed.error().reason;
     EXPECT_FALSE(fs::exists(moved));
     const fs::path trash = fs::path(data.toStdString()) / "Trash";
@@ -274,10 +280,13 @@ TEST_F(QtShellDelete, AMovedFileThatCannotBeDeletedIsToldByItsOwnName) {
         // A file where the data folder goes leaves the trash nowhere to be made.
         QTemporaryDir home;
         std::ofstream((home.path() + "/share").toStdString()) << "not a folder";
+        const int folder = ::open(aside.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
         const Status deleted = [&] {
             const HomeIn in(home.path());
-            return shell.deleteMovedFile(moved.string(), from.string(), c.toTrash);
+            return shell.deleteMovedFile(folder, "page.html", from.string(), c.toTrash);
         }();
+        ::close(folder);
         ASSERT_FALSE(deleted);
         EXPECT_NE(deleted.error().reason.find("\"" + from.string() + "\""), std::string::npos)
             << deleted.error().reason;

@@ -1,7 +1,6 @@
 #include "platform/testing/RecordingShell.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/FileDeletion.h"
 
 namespace tess::testing {
 
@@ -23,30 +22,31 @@ Status RecordingShell::start(const std::string& program, const std::string& argu
 
 Status RecordingShell::deleteFile(const std::string& path, bool toTrash) {
     deleted_.push_back({path, toTrash});
-    return remove(path, toTrash);
+    bool go = false;
+    if (Status result = prepared(toTrash, go); !go) {
+        return result;
+    }
+    const bool trashed = toTrash && trash_;
+    return FileDeletion::byPath(path, trashed, trashed ? *trash_ : noTrash_);
 }
 
-Status RecordingShell::deleteMovedFile(const std::string& path, const std::string& from,
-                                       bool toTrash) {
+Status RecordingShell::deleteMovedFile(int folderFd, const std::string& name,
+                                       const std::string& from, bool toTrash) {
     deleted_.push_back({from, toTrash});
-    return remove(path, toTrash);
+    bool go = false;
+    if (Status result = prepared(toTrash, go); !go) {
+        return result;
+    }
+    const bool trashed = toTrash && trash_;
+    return FileDeletion::at(folderFd, name, from, trashed, trashed ? *trash_ : noTrash_);
 }
 
-Status RecordingShell::remove(const std::string& path, bool toTrash) {
+Status RecordingShell::prepared(bool toTrash, bool& go) {
     if (onDelete_)
         onDelete_();
     const Status& result = toTrash && trashResult_ ? *trashResult_ : deleteResult_;
-    if (!result || !removesFiles_)
-        return result;
-
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) {
-        return Error{errc::FileNotFound, "No file \"" + path + "\" to delete"};
-    }
-    if (!std::filesystem::remove(path, ec)) {
-        return Error{errc::Generic, "Cannot delete \"" + path + "\": " + ec.message()};
-    }
-    return {};
+    go = result && removesFiles_;
+    return result;
 }
 
 }  // namespace tess::testing

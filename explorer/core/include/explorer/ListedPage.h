@@ -6,6 +6,7 @@
 #include "explorer/PageFile.h"
 #include "explorer/PageStamp.h"
 #include "platform/Result.h"
+#include "platform/SetAside.h"
 
 // Whether the name a row shows still leads to the page the list was made from. A save and a
 // delete act on a row's page only while it does; otherwise they leave the file alone and say why,
@@ -26,6 +27,10 @@ inline constexpr const char* kChanged = "the page changed on disk after the list
 // Any other failure is an Error.
 Result<std::string> open(PageFile& page, const std::string& path,
                          const std::optional<PageStamp>& listed);
+// The same for `name` in the folder open at `folderFd`, reached through that descriptor alone;
+// `shown` names it in errors.
+Result<std::string> openAt(PageFile& page, int folderFd, const std::string& name,
+                           const std::string& shown, const std::optional<PageStamp>& listed);
 
 // Why the open `page` is not the listed page unchanged since; empty while it is. A new file on
 // which a save kept the listed page's creation time (PageFile::keptCreated) is that page saved
@@ -39,5 +44,12 @@ bool listedAnew(const std::string& why);
 // Both steps for a name: the reason the file at `path` is not the listed page unchanged, or an
 // empty text while it is (always for a row without a stamp, once the name opens as a file).
 Result<std::string> check(const std::string& path, const std::optional<PageStamp>& listed);
+Result<std::string> checkAt(int folderFd, const std::string& name, const std::string& shown,
+                            const std::optional<PageStamp>& listed);
+// The same for the page taken from its name `path` into `aside`: judged through the folder it was
+// moved into, never by a name in the page's folder, and a link by where it leads from the page's
+// own folder.
+Result<std::string> checkTaken(const SetAside& aside, const std::string& path,
+                               const std::optional<PageStamp>& listed);
 
 }  // namespace tess::explorer::listed

@@ -31,6 +31,10 @@ class PageFile {
     // says so); without it, a link is refused. Errors name the path; failedErrno() tells why
     // (ENOENT, ELOOP for a link, EISDIR or ENODEV for what is no regular file, or the system's).
     Status open(const std::string& path, bool followLinks);
+    // The same for `name` in the folder open at `folderFd`, reached through that descriptor (a
+    // relative name, or an absolute path where `folderFd` is AT_FDCWD); errors name `shown`.
+    Status openAt(int folderFd, const std::string& name, bool followLinks,
+                  const std::string& shown);
     bool isOpen() const { return fd_ >= 0; }
     int failedErrno() const { return failedErrno_; }
 

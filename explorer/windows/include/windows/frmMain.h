@@ -196,6 +196,12 @@ class frmMain : public QMainWindow {
     // For tests: runs as a delete is about to take the page from its name, where another program
     // could put a file there.
     std::function<void()> beforeDeleteTakesPage;
+    // For tests: run in a delete once the page is taken, at the steps where another user may swap
+    // the folder it was moved into: just after the move, before the check, before the page goes
+    // back to its name.
+    std::function<void()> afterDeleteTakesPage;
+    std::function<void()> beforeDeleteChecksPage;
+    std::function<void()> beforeDeletePutsPageBack;
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -32,7 +32,7 @@ class SetAside {
     Status take(const std::string& path);
     int failedErrno() const { return failedErrno_; }
     // Whether take() failed before the move, since no private folder could be made beside the
-    // file (a full disk, a folder name too long for one more): the file is still at its name.
+    // file (a full disk, say): the file is still at its name.
     bool noFolder() const { return noFolder_; }
 
     // Where the file is while it is aside, for messages; empty before take(). Never used to reach
@@ -61,6 +61,9 @@ class SetAside {
     // For tests: runs in take() just before the file is moved, where another program could put a
     // file at the name.
     void setBeforeTake(std::function<void()> hook) { beforeTake_ = std::move(hook); }
+    // For tests: runs in take() just after the file is moved, as another user may swap the private
+    // folder's name the moment the file is in.
+    void setAfterTake(std::function<void()> hook) { afterTake_ = std::move(hook); }
 
   private:
     Status makeFolder();
@@ -76,6 +79,7 @@ class SetAside {
     int failedErrno_ = 0;
     bool noFolder_ = false;
     std::function<void()> beforeTake_;
+    std::function<void()> afterTake_;
 };
 
 }  // namespace tess

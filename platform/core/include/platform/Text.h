@@ -70,5 +70,8 @@ Status appendFileBytes(const std::string& path, std::string_view bytes);
 
 // Path joining as the programs do it: insert "/" unless the folder already ends with one.
 std::string joinPath(std::string_view folder, std::string_view name);
+// The folder part of a path ("." for a bare name, "/" for one in the root) and its last name.
+std::string parentFolder(const std::string& path);
+std::string baseName(const std::string& path);
 
 }  // namespace tess

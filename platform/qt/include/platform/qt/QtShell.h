@@ -8,7 +8,7 @@
 namespace tess::qt {
 
 // The desktop shell on Qt: documents and web addresses through QDesktopServices, programs through
-// QProcess::startDetached, deletion with QFile::moveToTrash or a plain remove.
+// QProcess::startDetached, deletion (to the user's trash or for good) as FileDeletion does it.
 class QtShell : public Shell {
   public:
     Status open(const std::string& target) override;
@@ -16,7 +16,8 @@ class QtShell : public Shell {
     // An empty argument starts the program without arguments.
     Status start(const std::string& program, const std::string& argument) override;
     Status deleteFile(const std::string& path, bool toTrash) override;
-    Status deleteMovedFile(const std::string& path, const std::string& from, bool toTrash) override;
+    Status deleteMovedFile(int folderFd, const std::string& name, const std::string& from,
+                           bool toTrash) override;
 
     // The address open() hands to the desktop: a text with a scheme ("https:", "mailto:",
     // "file:") as it stands, anything else as a local path made absolute.
@@ -25,9 +26,6 @@ class QtShell : public Shell {
     static QUrl fileUrlFor(const std::string& path);
 
   private:
-    // deleteFile, its messages naming the file `shown`; `trashedAs` gets its place in the trash.
-    static Status remove(const std::string& path, const std::string& shown, bool toTrash,
-                         std::string* trashedAs);
     // `target` as the caller named it, for messages.
     static Status openUrl(const std::string& target, const QUrl& url);
 };

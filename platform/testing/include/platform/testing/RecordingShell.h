@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "platform/Shell.h"
+#include "platform/Trash.h"
 
 namespace tess::testing {
 
 // A shell that records what it was asked to do and answers with prepared results (success unless
 // a test sets a failure). deleteFile only records by default; with setRemovesFiles(true) it really
-// removes the file (for good, whatever toTrash says), so a test can check what the caller does
-// once the file is gone. A prepared failure always leaves the file in place.
+// removes the file, as the programs' shell does (a moved file through its folder's descriptor),
+// so a test can check what the caller does once the file is gone: for good, whatever toTrash
+// says, unless a test gave a trash (setTrash), where a move to the trash then goes. A prepared
+// failure always leaves the file in place.
 class RecordingShell : public Shell {
   public:
     struct StartCall {
@@ -28,8 +31,10 @@ class RecordingShell : public Shell {
     Status openFile(const std::string& path) override;
     Status start(const std::string& program, const std::string& argument) override;
     Status deleteFile(const std::string& path, bool toTrash) override;
-    // Recorded under `from`, the name the caller deletes; the file removed is the one at `path`.
-    Status deleteMovedFile(const std::string& path, const std::string& from, bool toTrash) override;
+    // Recorded under `from`, the name the caller deletes; the file removed is `name` in the
+    // folder open at `folderFd`.
+    Status deleteMovedFile(int folderFd, const std::string& name, const std::string& from,
+                           bool toTrash) override;
 
     void setOpenResult(Status result) { openResult_ = std::move(result); }
     void setStartResult(Status result) { startResult_ = std::move(result); }
@@ -38,6 +43,7 @@ class RecordingShell : public Shell {
     // keeps the delete result.
     void setTrashResult(Status result) { trashResult_ = std::move(result); }
     void setRemovesFiles(bool removes) { removesFiles_ = removes; }
+    void setTrash(Trash::Environment environment) { trash_.emplace(std::move(environment)); }
     // Runs at the start of every delete, where another program could act on the folder.
     void setOnDelete(std::function<void()> hook) { onDelete_ = std::move(hook); }
 
@@ -49,13 +55,16 @@ class RecordingShell : public Shell {
     const std::vector<DeleteCall>& deleted() const { return deleted_; }
 
   private:
-    Status remove(const std::string& path, bool toTrash);
+    // Runs the hook and gives the prepared result; true in `go` where the file is to be removed.
+    Status prepared(bool toTrash, bool& go);
 
     Status openResult_;
     Status startResult_;
     Status deleteResult_;
     std::optional<Status> trashResult_;
     bool removesFiles_ = false;
+    std::optional<Trash> trash_;
+    Trash noTrash_{Trash::Environment{}};
     std::function<void()> onDelete_;
     std::vector<std::string> opened_;
     std::vector<std::string> openedFiles_;
