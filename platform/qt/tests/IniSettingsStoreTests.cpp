@@ -221,15 +221,16 @@ TEST_F(IniSettingsStoreTest, AnUpdateOfWhatCannotBeWrittenRunsWritesNothingAndSa
     EXPECT_FALSE(QFileInfo(path("Tessaryn32.ini")).isFile());
 }
 
+// What a mounted folder holds before it is made read-only or full.
+void saveModeThree(const std::string& folder) {
+    IniSettingsStore(QString::fromStdString(folder)).save("Tessaryn32", "Settings", "Mode", "3");
+}
+
 TEST_F(IniSettingsStoreTest, AReadOnlyFileSystemFailsTheUpdateThatWouldChangeAValue) {
     const std::string folder = path("mounted").toStdString();
     ASSERT_TRUE(QDir().mkpath(path("mounted")));
     const std::string told = testing::onReadOnlyFileSystem(
-        folder,
-        [&] {
-            IniSettingsStore before(QString::fromStdString(folder));
-            before.save("Tessaryn32", "Settings", "Mode", "3");
-        },
+        folder, [&] { saveModeThree(folder); },
         [&] {
             IniSettingsStore store(QString::fromStdString(folder));
             std::string out;
@@ -256,11 +257,7 @@ TEST_F(IniSettingsStoreTest, AFullDiskFailsTheUpdateWithTheSystemsReason) {
     const std::string folder = path("mounted").toStdString();
     ASSERT_TRUE(QDir().mkpath(path("mounted")));
     const std::string told = testing::onFullFileSystem(
-        folder,
-        [&] {
-            IniSettingsStore before(QString::fromStdString(folder));
-            before.save("Tessaryn32", "Settings", "Mode", "3");
-        },
+        folder, [&] { saveModeThree(folder); },
         [&] {
             IniSettingsStore store(QString::fromStdString(folder));
             const Status written = store.update(
