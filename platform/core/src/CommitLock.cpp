@@ -83,10 +83,10 @@ int CommitLock::openFolder(const std::string& folder) {
     return fd;
 }
 
-CommitLock::CommitLock(int dirFd) {
+CommitLock::CommitLock(int fd) {
     const Settings settings = CommitLock::settings();
     struct stat saved {};
-    if (::fstat(dirFd, &saved) != 0) {
+    if (::fstat(fd, &saved) != 0) {
         return;
     }
     const int folder = openFolder(settings.folder);

@@ -17,7 +17,8 @@ namespace tess {
 // writer for its own ends (a claim, a writer's mark), and a file that took the name while a commit
 // waited would not be the one locked. It is taken without blocking and retried for a moment only; a
 // commit that does not get it (held that long, no usable lock folder) goes on without it and its
-// check still judges what stands at the name.
+// check still judges what stands at the name. A file its writers judge and write in place (the
+// speed log) is locked the same way, by its own device and inode.
 class CommitLock {
   public:
     static constexpr std::chrono::milliseconds kWait{2000};
@@ -35,15 +36,16 @@ class CommitLock {
     static void configure(Settings settings);
     static Settings settings();
 
-    // Takes the lock of the folder `dirFd` or, after the wait, gives up.
-    explicit CommitLock(int dirFd);
+    // Takes the lock of the folder (or file) open at `fd` or, after the wait, gives up.
+    explicit CommitLock(int fd);
     CommitLock(const CommitLock&) = delete;
     CommitLock& operator=(const CommitLock&) = delete;
     ~CommitLock();
 
     bool held() const { return held_; }
 
-    // The name of the lock file, in the lock folder, of the folder with this device and inode.
+    // The name of the lock file, in the lock folder, of the folder or file with this device and
+    // inode.
     static std::string fileName(dev_t device, ino_t inode);
 
   private:
