@@ -1,7 +1,6 @@
 #include "engine/SpeedLog.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/CommitLock.h"
 #include "platform/OwnFiles.h"
 #include "platform/Text.h"
 
@@ -48,20 +48,26 @@ bool othersShortFile(const std::string& path) {
            st.st_size < kSmallestLog;
 }
 
-// Writes the locked log open at `fd` (the file `st` describes, at the name `path`) and closes it.
-Status writeLocked(int fd, const struct stat& st, const std::string& path,
-                   const std::string& record, const std::string& whole) {
+// Writes the log open at `fd` (the file `st` describes, at the name `path`) and closes it.
+// `locked`: under the user's lock of the log, so no other writer of the user's judges or writes it
+// meanwhile. Without that lock the record is still added, but no file is emptied in place: a writer
+// that judged it short just before would have its record dropped.
+Status writeOpen(int fd, const struct stat& st, bool locked, const std::string& path,
+                 const std::string& record, const std::string& whole) {
     int err = 0;
     if (st.st_size >= kSmallestLog) {
+        // At the end in one write, which the writes of other appenders cannot split.
         err = AtomicFile::writeAll(fd, record);
-    } else if (st.st_nlink == 1) {
-        // Written from the start in place: the file is the one judged, and no other name shows it.
-        err = ::ftruncate(fd, 0) == 0 ? AtomicFile::writeAll(fd, whole) : errno;
-    } else {
-        // Another name of the file keeps what it has; this name gets a new file.
+    } else if (st.st_nlink != 1 || (!locked && st.st_size > 0)) {
+        // Another name of the file keeps what it has, and an unlocked writer leaves a short file
+        // whole to whoever has it open: this name gets a new file.
         Status replaced = writeOwnFile(path, whole);
         ::close(fd);
         return replaced;
+    } else {
+        // Written from the start in place: the file is the one judged, and no other name shows it.
+        // An empty one is only appended to, so a record another writer added first stays.
+        err = st.st_size == 0 || ::ftruncate(fd, 0) == 0 ? AtomicFile::writeAll(fd, whole) : errno;
     }
     if (::close(fd) != 0 && err == 0) {
         err = errno;
@@ -131,14 +137,10 @@ Status SpeedLog::WriteSpeedFile(const std::string& sLogLine) const {
         if (beforeLocking_) {
             beforeLocking_();
         }
-        int locked = 0;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0) {
-            const int err = errno;
-            ::close(fd);
-            return writeError(file, err);
-        }
+        // The user's lock of the log, out of other users' reach and waited on for a moment only:
+        // a lock on the log itself could be held by anybody who may read it, for as long as they
+        // liked, and the run's window would wait with it.
+        const CommitLock lock(fd);
         // Another writer may have put a new file at the name before the lock was ours.
         struct stat named {};
         struct stat held {};
@@ -147,7 +149,7 @@ Status SpeedLog::WriteSpeedFile(const std::string& sLogLine) const {
             ::close(fd);
             continue;
         }
-        return writeLocked(fd, held, file, record, whole);
+        return writeOpen(fd, held, lock.held(), file, record, whole);
     }
     return writeError(file, EAGAIN);
 }

@@ -9,7 +9,10 @@
 #include "EngineTestSupport.h"
 #include "engine/PageFormat.h"
 #include "platform/DefaultRandom.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/HeldLock.h"
 #include "platform/testing/MemoryClipboard.h"
+#include "platform/testing/ScopedCommitLock.h"
 
 namespace tess {
 namespace {
@@ -347,6 +350,43 @@ TEST(MosaicRunTest, SpeedLogRecordIsWrittenWhenTheLogIsOn) {
             EXPECT_EQ(enginetest::readAll(log.path()),
                       std::string(SpeedLog::kHeader) + "\r\n" + result->log.line() + "\r\n");
         }
+    }
+}
+
+// A run with the speed log on ends while another process holds an flock on the log (as anybody
+// who may read it can) or the user's lock of it (as a stalled program of the user's may), and its
+// record is in the log: the flock does not hold it up at all, the user's lock only for its wait
+// (none here: one try). A run that waits on the flock is killed by the watchdog.
+TEST(MosaicRunTest, ARunEndsWhileAnotherProcessHoldsALockOfTheSpeedLog) {
+    for (const testing::HeldLockCase& c : testing::kHeldLockCases) {
+        SCOPED_TRACE(c.usersLock ? "the user's lock held" : "the log locked");
+        enginetest::TempFolder folder;
+        enginetest::TempFolder locks;
+        const SpeedLog log(folder.path(), true);
+        testing::writeFileContents(log.path(), "");
+        int tries = 0;
+        const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
+        const std::string lockFile = testing::commitLockFile(locks.path(), log.path());
+        testing::writeFileContents(lockFile, "");
+        const testing::HeldLock held(c.usersLock ? lockFile : log.path());
+        ASSERT_TRUE(held.held());
+        const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
+            RunFixture fixture;
+            RecordingSink sink;
+            Result<RunResult> result = fixture.run(
+                Picture(2, 1), smartOptions(), MosaicTarget::sink(sink, page::Seams::File), &log);
+            if (!result) {
+                return result.error().reason;
+            }
+            if (result->speedLogError) {
+                return result->speedLogError->reason;
+            }
+            const std::string logged =
+                std::string(SpeedLog::kHeader) + "\r\n" + result->log.line() + "\r\n";
+            return std::to_string(tries) + " held;" +
+                   (enginetest::readAll(log.path()) == logged ? "logged" : "not logged");
+        });
+        EXPECT_EQ(told, std::string(c.usersLock ? "1" : "0") + " held;logged");
     }
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "EngineTestSupport.h"
 #include "engine/SpeedLog.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/HeldLock.h"
+#include "platform/testing/ScopedCommitLock.h"
 
 namespace tess {
 namespace {
@@ -37,18 +40,24 @@ TEST(SpeedLogTest, FirstRecordComesWithTheHeader) {
               std::string(SpeedLog::kHeader) + "\r\n" + kRecord + "\r\n" + kRecord + "\r\n");
 }
 
+// With the user's lock of the log and without it (none to be had): a short file is emptied in
+// place under the lock and replaced by a new file without it, and ends the same.
 TEST(SpeedLogTest, ShortFilesAreReplacedLongerOnesAppendedTo) {
-    for (std::size_t size : {0u, 1u, 65u, 66u, 200u}) {
-        TempFolder folder;
-        const SpeedLog log(folder.path(), true);
-        const std::string existing(size, 'x');
-        ASSERT_TRUE(writeFileAtomic(log.path(), existing).ok());
-        ASSERT_TRUE(log.WriteSpeedFile(kRecord).ok());
-        const std::string expected =
-            size < 66 ? std::string(SpeedLog::kHeader) + "\r\n" + kRecord + "\r\n"
-                      : existing + kRecord + "\r\n";
-        EXPECT_EQ(enginetest::readAll(log.path()), expected) << size << " bytes before";
-    }
+    for (const bool userLock : {true, false})
+        for (std::size_t size : {0u, 1u, 65u, 66u, 200u}) {
+            SCOPED_TRACE(userLock ? "with the user's lock" : "without a lock");
+            TempFolder folder;
+            TempFolder locks;
+            const testing::ScopedCommitLock lockIn(userLock ? locks.path() : std::string());
+            const SpeedLog log(folder.path(), true);
+            const std::string existing(size, 'x');
+            ASSERT_TRUE(writeFileAtomic(log.path(), existing).ok());
+            ASSERT_TRUE(log.WriteSpeedFile(kRecord).ok());
+            const std::string expected =
+                size < 66 ? std::string(SpeedLog::kHeader) + "\r\n" + kRecord + "\r\n"
+                          : existing + kRecord + "\r\n";
+            EXPECT_EQ(enginetest::readAll(log.path()), expected) << size << " bytes before";
+        }
 }
 
 TEST(SpeedLogTest, NothingIsWrittenWithoutTheSwitch) {
@@ -105,36 +114,82 @@ TEST(SpeedLogTest, TwoFirstWritersBothEndUpInTheLog) {
         {"a short log, two processes", "damaged", false, true},
         {"a short log with another name", "damaged", true, false},
     };
-    for (const Case& c : cases) {
-        TempFolder folder;
-        SpeedLog first(folder.path(), true);
-        if (c.before != nullptr) {
-            testing::writeFileContents(first.path(), c.before);
+    for (const bool userLock : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(userLock ? "with the user's lock" : "without a lock");
+            TempFolder folder;
+            TempFolder locks;
+            const testing::ScopedCommitLock lockIn(userLock ? locks.path() : std::string());
+            SpeedLog first(folder.path(), true);
+            if (c.before != nullptr) {
+                testing::writeFileContents(first.path(), c.before);
+                if (c.secondName) {
+                    std::filesystem::create_hard_link(first.path(), folder.file("kept.log"));
+                }
+            }
+            std::string secondTold;
+            first.setBeforeLocking([&] {
+                if (!secondTold.empty()) {
+                    return;
+                }
+                const auto write = [&] {
+                    Status s = SpeedLog(folder.path(), true).WriteSpeedFile(other);
+                    return s ? std::string("ok") : s.error().reason;
+                };
+                secondTold = c.inChild ? testing::inChild(write) : write();
+            });
+            const Status firstTold = first.WriteSpeedFile(kRecord);
+            EXPECT_TRUE(firstTold.ok()) << c.what << ": " << firstTold.error().reason;
+            EXPECT_EQ(secondTold, "ok") << c.what;
+            EXPECT_EQ(enginetest::readAll(first.path()),
+                      std::string(SpeedLog::kHeader) + "\r\n" + other + "\r\n" + kRecord + "\r\n")
+                << c.what;
             if (c.secondName) {
-                std::filesystem::create_hard_link(first.path(), folder.file("kept.log"));
+                EXPECT_EQ(enginetest::readAll(folder.file("kept.log")), c.before) << c.what;
             }
         }
-        std::string secondTold;
-        first.setBeforeLocking([&] {
-            if (!secondTold.empty()) {
-                return;
-            }
-            const auto write = [&] {
-                Status s = SpeedLog(folder.path(), true).WriteSpeedFile(other);
-                return s ? std::string("ok") : s.error().reason;
-            };
-            secondTold = c.inChild ? testing::inChild(write) : write();
-        });
-        const Status firstTold = first.WriteSpeedFile(kRecord);
-        EXPECT_TRUE(firstTold.ok()) << c.what << ": " << firstTold.error().reason;
-        EXPECT_EQ(secondTold, "ok") << c.what;
-        EXPECT_EQ(enginetest::readAll(first.path()),
-                  std::string(SpeedLog::kHeader) + "\r\n" + other + "\r\n" + kRecord + "\r\n")
-            << c.what;
-        if (c.secondName) {
-            EXPECT_EQ(enginetest::readAll(folder.file("kept.log")), c.before) << c.what;
+}
+
+// Another process holding a lock of the log: its flock on the log itself, which anybody who may
+// read the log can take, holds the writer up not at all; the user's lock of the log, which a
+// stalled program of the user's may hold, only for its wait (none here: one try). Either way the
+// record is added, and a log without a whole record gets the header first. A writer that waited
+// on the flock is killed by the watchdog.
+TEST(SpeedLogTest, ARecordIsAddedWhileAnotherProcessHoldsALockOfTheLog) {
+    const std::string header = std::string(SpeedLog::kHeader) + "\r\n";
+    const std::string longLog = header + kRecord + "\r\n";
+    const struct {
+        const char* what;
+        std::string before;
+        std::string after;
+    } logs[] = {
+        {"an empty log", "", longLog},
+        {"a short log", "damaged", longLog},
+        {"a log with a record", longLog, longLog + kRecord + "\r\n"},
+    };
+    for (const testing::HeldLockCase& c : testing::kHeldLockCases)
+        for (const auto& before : logs) {
+            SCOPED_TRACE(std::string(c.usersLock ? "the user's lock held, " : "the log locked, ") +
+                         before.what);
+            TempFolder folder;
+            TempFolder locks;
+            const SpeedLog log(folder.path(), true);
+            testing::writeFileContents(log.path(), before.before);
+            int tries = 0;
+            const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
+            const std::string lockFile = testing::commitLockFile(locks.path(), log.path());
+            testing::writeFileContents(lockFile, "");
+            const testing::HeldLock held(c.usersLock ? lockFile : log.path());
+            ASSERT_TRUE(held.held());
+            const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
+                const Status written = log.WriteSpeedFile(kRecord);
+                return std::to_string(tries) + " held;" +
+                       (written ? std::string("written") : written.error().reason);
+            });
+            EXPECT_EQ(told, std::string(c.usersLock ? "1" : "0") + " held;written");
+            EXPECT_EQ(enginetest::readAll(log.path()), before.after);
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"tyspeed.log"});
         }
-    }
 }
 
 TEST(SpeedLogTest, RecordFieldsJoinedWithoutBlanks) {

@@ -41,7 +41,10 @@ class SpeedLog {
 
     // Appends the record; a missing file, or one shorter than 66 bytes, is written anew with the
     // header first. Converters finishing runs at the same time each add their record: the log is
-    // judged and written under a lock on the file, so none replaces what another just wrote.
+    // judged and written under the user's lock of it (see CommitLock), so none replaces what
+    // another just wrote. That lock is waited on for a moment only; without it the record is
+    // still added at the end in one write, and a short log is replaced by a new file rather than
+    // emptied in place.
     Status WriteSpeedFile(const std::string& sLogLine) const;
 
     // For tests: runs when the writer has the log open and before it takes the lock, where
