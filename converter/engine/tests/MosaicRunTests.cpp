@@ -10,9 +10,7 @@
 #include "engine/PageFormat.h"
 #include "platform/DefaultRandom.h"
 #include "platform/testing/ChildProcess.h"
-#include "platform/testing/HeldLock.h"
 #include "platform/testing/MemoryClipboard.h"
-#include "platform/testing/ScopedCommitLock.h"
 
 namespace tess {
 namespace {
@@ -361,14 +359,9 @@ TEST(MosaicRunTest, ARunEndsWhileAnotherProcessHoldsALockOfTheSpeedLog) {
     for (const testing::HeldLockCase& c : testing::kHeldLockCases) {
         SCOPED_TRACE(c.usersLock ? "the user's lock held" : "the log locked");
         enginetest::TempFolder folder;
-        enginetest::TempFolder locks;
         const SpeedLog log(folder.path(), true);
         testing::writeFileContents(log.path(), "");
-        int tries = 0;
-        const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
-        const std::string lockFile = testing::commitLockFile(locks.path(), log.path());
-        testing::writeFileContents(lockFile, "");
-        const testing::HeldLock held(c.usersLock ? lockFile : log.path());
+        const enginetest::LockHeldElsewhere held(log.path(), c);
         ASSERT_TRUE(held.held());
         const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
             RunFixture fixture;
@@ -383,7 +376,7 @@ TEST(MosaicRunTest, ARunEndsWhileAnotherProcessHoldsALockOfTheSpeedLog) {
             }
             const std::string logged =
                 std::string(SpeedLog::kHeader) + "\r\n" + result->log.line() + "\r\n";
-            return std::to_string(tries) + " held;" +
+            return std::to_string(held.tries()) + " held;" +
                    (enginetest::readAll(log.path()) == logged ? "logged" : "not logged");
         });
         EXPECT_EQ(told, std::string(c.usersLock ? "1" : "0") + " held;logged");

@@ -7,7 +7,6 @@
 #include "EngineTestSupport.h"
 #include "engine/SpeedLog.h"
 #include "platform/testing/ChildProcess.h"
-#include "platform/testing/HeldLock.h"
 #include "platform/testing/ScopedCommitLock.h"
 
 namespace tess {
@@ -172,18 +171,13 @@ TEST(SpeedLogTest, ARecordIsAddedWhileAnotherProcessHoldsALockOfTheLog) {
             SCOPED_TRACE(std::string(c.usersLock ? "the user's lock held, " : "the log locked, ") +
                          before.what);
             TempFolder folder;
-            TempFolder locks;
             const SpeedLog log(folder.path(), true);
             testing::writeFileContents(log.path(), before.before);
-            int tries = 0;
-            const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
-            const std::string lockFile = testing::commitLockFile(locks.path(), log.path());
-            testing::writeFileContents(lockFile, "");
-            const testing::HeldLock held(c.usersLock ? lockFile : log.path());
+            const enginetest::LockHeldElsewhere held(log.path(), c);
             ASSERT_TRUE(held.held());
             const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
                 const Status written = log.WriteSpeedFile(kRecord);
-                return std::to_string(tries) + " held;" +
+                return std::to_string(held.tries()) + " held;" +
                        (written ? std::string("written") : written.error().reason);
             });
             EXPECT_EQ(told, std::string(c.usersLock ? "1" : "0") + " held;written");
