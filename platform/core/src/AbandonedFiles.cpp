@@ -1,6 +1,5 @@
 #include "platform/AbandonedFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include <random>
 #include <set>
 
+#include "platform/FolderListing.h"
 #include "platform/SetAside.h"
 #include "platform/Text.h"
 
@@ -148,24 +148,6 @@ void removeIfAbandoned(int dirFd, const std::string& folder, const char* entry, 
         }
         removeTakenAside(joinPath(folder, entry), before, kind, hooks);
     }
-}
-
-// Calls `visit` with every entry of the folder open at `dirFd` and a descriptor of the folder.
-template <class Visit>
-void forEachEntry(int dirFd, Visit visit) {
-    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        visit(fd, entry->d_name);
-    }
-    ::closedir(dir);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "platform/FolderListing.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -58,6 +62,25 @@ Result<std::vector<std::string>> listFolder(const std::string& folder, std::stri
         return Error{errc::Generic, "Cannot list " + folder + ": " + error.message()};
     std::sort(names.begin(), names.end(), listOrderLess);
     return names;
+}
+
+void forEachEntry(int dirFd, const std::function<void(int entriesFd, const char* name)>& visit) {
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            visit(fd, entry->d_name);
+        }
+    }
+    ::closedir(dir);
 }
 
 }  // namespace tess

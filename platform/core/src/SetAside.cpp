@@ -33,7 +33,7 @@ SetAside::~SetAside() {
         (void)putBack();
     }
     if (folderFd_ >= 0) {
-        removeFolder();
+        removeFolder(fromFd_, folderName_, folderFd_);
         ::close(folderFd_);
     }
     if (fromFd_ >= 0) {
@@ -41,16 +41,12 @@ SetAside::~SetAside() {
     }
 }
 
-// Removes the private folder by its name, only while that name still means this folder and the
-// folder is empty; a folder put at the name meanwhile stays.
-void SetAside::removeFolder() {
+bool SetAside::removeFolder(int parentFd, const std::string& name, int folderFd) {
     struct stat named {};
     struct stat held {};
-    if (::fstatat(fromFd_, folderName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        ::fstat(folderFd_, &held) == 0 && named.st_dev == held.st_dev &&
-        named.st_ino == held.st_ino) {
-        ::unlinkat(fromFd_, folderName_.c_str(), AT_REMOVEDIR);
-    }
+    return ::fstatat(parentFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(folderFd, &held) == 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino && ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 // Makes the private folder beside the file and opens it; a folder that is not the one just made
@@ -60,7 +56,7 @@ Status SetAside::makeFolder() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::array<char, 17> hex{};
         std::snprintf(hex.data(), hex.size(), "%08x%08x", entropy(), entropy());
-        const std::string name = std::string(".tessaryn-aside-") + hex.data();
+        const std::string name = std::string(kFolderPrefix) + hex.data();
         if (::mkdirat(fromFd_, name.c_str(), 0700) != 0) {
             if (errno == EEXIST) {
                 continue;
@@ -163,7 +159,7 @@ Status SetAside::putBack() {
                                         "\" back: " + std::generic_category().message(err) +
                                         "; it is kept as \"" + path() + "\""};
     }
-    removeFolder();
+    removeFolder(fromFd_, folderName_, folderFd_);
     return {};
 }
 

@@ -1,6 +1,5 @@
 #include "platform/SetAsideLeftovers.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,13 +9,15 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/FolderListing.h"
+#include "platform/MoveNoReplace.h"
+#include "platform/SetAside.h"
 #include "platform/Text.h"
 
 namespace tess {
 
 namespace {
 
-constexpr std::string_view kPrefix = ".tessaryn-aside-";
 constexpr std::size_t kDigits = 16;
 
 // A descriptor closed with its owner.
@@ -38,25 +39,10 @@ class Fd {
     int fd_;
 };
 
-// The names inside the folder open at `dirFd`, read through a descriptor of its own.
+// The names inside the folder open at `dirFd`.
 std::vector<std::string> namesIn(int dirFd) {
     std::vector<std::string> names;
-    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return names;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.emplace_back(name);
-        }
-    }
-    ::closedir(dir);
+    forEachEntry(dirFd, [&names](int, const char* name) { names.emplace_back(name); });
     return names;
 }
 
@@ -75,32 +61,14 @@ Fd openLeftover(int folderFd, const struct stat& folder, const std::string& name
     return fd;
 }
 
-// Moves `name` from the folder open at `fromFd` to the same name in the folder open at `toFd`,
-// never over what stands there. 0 or the errno.
-int moveBack(int fromFd, int toFd, const std::string& name) {
-    if (::renameat2(fromFd, name.c_str(), toFd, name.c_str(), RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    const int err = errno;
-    if (err != EINVAL && err != ENOSYS) {
-        return err;
-    }
-    // Without an exclusive rename a new link is made instead, which fails as well where the name
-    // is taken.
-    if (::linkat(fromFd, name.c_str(), toFd, name.c_str(), 0) != 0) {
-        return errno == EPERM ? err : errno;
-    }
-    (void)::unlinkat(fromFd, name.c_str(), 0);
-    return 0;
-}
-
 }  // namespace
 
 bool SetAsideLeftovers::isFolderName(std::string_view name) {
-    if (name.size() != kPrefix.size() + kDigits || !name.starts_with(kPrefix)) {
+    if (name.size() != SetAside::kFolderPrefix.size() + kDigits ||
+        !name.starts_with(SetAside::kFolderPrefix)) {
         return false;
     }
-    for (const char ch : name.substr(kPrefix.size())) {
+    for (const char ch : name.substr(SetAside::kFolderPrefix.size())) {
         if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) {
             return false;
         }
@@ -145,7 +113,8 @@ Result<std::vector<SetAsideLeftovers::Outcome>> SetAsideLeftovers::resolve(
         const std::string asidePath = joinPath(folder, name);
         for (const std::string& entry : namesIn(aside.get())) {
             const std::string place = joinPath(folder, entry);
-            if (const int err = moveBack(aside.get(), folderFd.get(), entry); err == 0) {
+            if (const int err = moveNoReplace(aside.get(), entry, folderFd.get(), entry);
+                err == 0) {
                 done.push_back({Outcome::Kind::MovedBack, place, {}, {}});
             } else if (told_.emplace(opened.st_dev, opened.st_ino, entry).second) {
                 done.push_back({Outcome::Kind::Kept, joinPath(asidePath, entry), place,
@@ -156,12 +125,7 @@ Result<std::vector<SetAsideLeftovers::Outcome>> SetAsideLeftovers::resolve(
         if (!namesIn(aside.get()).empty()) {
             continue;
         }
-        // A folder cannot be removed through a descriptor: the name is checked to be the folder
-        // held, and only an empty folder goes by it in any case.
-        struct stat named {};
-        if (::fstatat(folderFd.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
-            ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR) == 0) {
+        if (SetAside::removeFolder(folderFd.get(), name, aside.get())) {
             done.push_back({Outcome::Kind::Removed, asidePath, {}, {}});
         }
     }

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/DescriptorPath.h"
 #include "platform/MountTable.h"
 #include "platform/MoveNoReplace.h"
@@ -27,19 +28,7 @@ namespace {
 constexpr int kNamesTried = 1000;
 
 Error systemError(int err) {
-    switch (err) {
-        case ENOENT:
-            return Error{errc::FileNotFound, std::generic_category().message(err)};
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return Error{errc::PermissionDenied, std::generic_category().message(err)};
-        case ENOSPC:
-        case EDQUOT:
-            return Error{errc::DiskFull, std::generic_category().message(err)};
-        default:
-            return Error{errc::Generic, std::generic_category().message(err)};
-    }
+    return Error{AtomicFile::errorCode(err), std::generic_category().message(err)};
 }
 
 // The folders of one trash, open.
@@ -192,21 +181,6 @@ std::string record(const std::string& place, const DateTime& t) {
     return "[Trash Info]\nPath=" + escaped(place) + "\nDeletionDate=" + date.data() + "\n";
 }
 
-int writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return n < 0 ? errno : EIO;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 }  // namespace
 
 Trash::Environment Trash::ofThisProcess() {
@@ -342,7 +316,7 @@ Status Trash::moveIn(int folderFd, const std::string& name, const std::string& s
             }
             return failed(systemError(errno));
         }
-        int err = writeAll(fd, info);
+        int err = AtomicFile::writeAll(fd, info);
         if (::close(fd) != 0 && err == 0) {
             err = errno;
         }

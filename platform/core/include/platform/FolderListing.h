@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,10 @@ bool listOrderLess(std::string_view a, std::string_view b);
 // without regard to letter case. A folder that does not exist, or is no folder, gives
 // errc::PathNotFound; one that cannot be read to its end gives errc::Generic.
 Result<std::vector<std::string>> listFolder(const std::string& folder, std::string_view pattern);
+
+// Calls `visit` with every name in the folder open at `dirFd` (an O_PATH descriptor will do),
+// "." and ".." left out, and with a descriptor of the folder to reach it by. The folder is read
+// through a descriptor of its own, so `dirFd` is not moved; nothing where it cannot be read.
+void forEachEntry(int dirFd, const std::function<void(int entriesFd, const char* name)>& visit);
 
 }  // namespace tess

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/Result.h"
@@ -22,6 +23,9 @@ namespace tess {
 // killed program left.
 class SetAside {
   public:
+    // What a private folder's name begins with; 16 lower-case hex digits follow.
+    static constexpr std::string_view kFolderPrefix = ".tessaryn-aside-";
+
     SetAside() = default;
     SetAside(const SetAside&) = delete;
     SetAside& operator=(const SetAside&) = delete;
@@ -65,9 +69,13 @@ class SetAside {
     // folder's name the moment the file is in.
     void setAfterTake(std::function<void()> hook) { afterTake_ = std::move(hook); }
 
+    // Removes the empty folder `name` of the folder open at `parentFd` only while that name still
+    // means the folder open at `folderFd`: a folder cannot be removed through its descriptor, and
+    // another may have been put at the name. Whether it went.
+    static bool removeFolder(int parentFd, const std::string& name, int folderFd);
+
   private:
     Status makeFolder();
-    void removeFolder();
 
     std::string original_;
     std::string from_;        // the file's folder
