@@ -490,8 +490,7 @@ Status AtomicFile::putInPlace() {
         }
         if (verdict.kind == Verdict::Kind::Elsewhere) {
             path_ = verdict.path;
-            const std::size_t slash = verdict.path.rfind('/');
-            target_ = slash == std::string::npos ? verdict.path : verdict.path.substr(slash + 1);
+            target_ = baseName(verdict.path);
             danglingLink_.clear();
             continue;
         }

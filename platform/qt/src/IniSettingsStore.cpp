@@ -88,11 +88,7 @@ int whyNoLockFile(const QByteArray& folder) {
         return errno;
     }
     // About what a lock file holds: the process number, the program's and the host's names.
-    const std::string bytes(128, 'x');
-    int err = 0;
-    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        err = errno != 0 ? errno : ENOSPC;
-    }
+    const int err = AtomicFile::writeAll(fd, std::string(128, 'x'));
     ::close(fd);
     return err;
 }
