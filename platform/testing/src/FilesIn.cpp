@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/SetAside.h"
 #include "platform/testing/TempFolder.h"
 
 namespace tess::testing {
@@ -11,7 +12,7 @@ namespace tess::testing {
 namespace fs = std::filesystem;
 
 std::vector<std::string> filesIn(const std::string& folder) {
-    constexpr std::string_view kAside = ".tessaryn-aside-";
+    constexpr std::string_view kAside = SetAside::kFolderPrefix;
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         std::string name = entry.path().lexically_relative(folder).string();
