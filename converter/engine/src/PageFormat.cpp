@@ -22,10 +22,6 @@ std::string generatorLine() {
     return line;
 }
 
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The title as the head holds it, Windows-1252 and otherwise as it stands, except that the "<" of
 // every "</title" (any letter case) is written "&lt;": a browser ends the title element at the
 // first such text, and the explorer ends the title it reads there, so either would lose the rest
@@ -36,11 +32,7 @@ std::string titleText(std::string_view title) {
     std::string text;
     text.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-        bool closes = bytes.size() - at >= kClose.size();
-        for (std::size_t i = 0; closes && i < kClose.size(); ++i) {
-            closes = asciiLower(bytes[at + i]) == kClose[i];
-        }
-        if (closes) {
+        if (rt::startsWithNoCase(std::string_view(bytes).substr(at), kClose)) {
             text += "&lt;";
         } else {
             text += bytes[at];

@@ -5,6 +5,7 @@
 
 #include "platform/LineEnds.h"
 #include "platform/RtfReader.h"
+#include "platform/Runtime.h"
 #include "platform/Text.h"
 #include "platform/qt/PictureFile.h"
 
@@ -14,22 +15,10 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The extensions are ASCII, so comparing the tail byte by byte is the case-blind test.
 bool endsWithNoCase(std::string_view text, std::string_view lowerTail) {
-    if (text.size() < lowerTail.size()) {
-        return false;
-    }
-    const std::string_view tail = text.substr(text.size() - lowerTail.size());
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        if (asciiLower(tail[i]) != lowerTail[i]) {
-            return false;
-        }
-    }
-    return true;
+    return text.size() >= lowerTail.size() &&
+           rt::startsWithNoCase(text.substr(text.size() - lowerTail.size()), lowerTail);
 }
 
 std::string quoted(std::string_view text) {

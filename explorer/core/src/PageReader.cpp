@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/Runtime.h"
 #include "shared/MosaicSite.h"
 
 namespace tess::explorer {
@@ -16,10 +17,6 @@ constexpr std::string_view kFontSizeMinus = "<font size=\"-";
 constexpr std::string_view kStyleTag = "<style type=\"text/css\">";
 constexpr std::string_view kSizeRule = " pre { font-size: ";
 constexpr std::string_view kRuleEnd = " }";
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Every occurrence of `what` replaced by `with`, case-sensitively, left to right.
 std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
@@ -58,7 +55,7 @@ std::size_t FindNoCase(std::string_view text, std::string_view lowerPattern, std
             static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
         const char* candidate = text.data() + at + 1;
         std::size_t i = 0;
-        while (i < rest.size() && lower(candidate[i]) == rest[i]) {
+        while (i < rest.size() && rt::asciiLower(candidate[i]) == rest[i]) {
             ++i;
         }
         if (i == rest.size()) {

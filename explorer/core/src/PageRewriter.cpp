@@ -20,6 +20,7 @@
 #include "explorer/PageFile.h"
 #include "explorer/PageReader.h"
 #include "platform/AtomicFile.h"
+#include "platform/Runtime.h"
 #include "platform/Text.h"
 
 namespace tess::explorer {
@@ -146,16 +147,7 @@ struct Marked {
 
 // Whether `lowerPattern` stands at `at`, letters compared without regard to case.
 bool standsAt(std::string_view text, std::size_t at, std::string_view lowerPattern) {
-    if (at > text.size() || text.size() - at < lowerPattern.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < lowerPattern.size(); ++i) {
-        const char c = text[at + i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowerPattern[i]) {
-            return false;
-        }
-    }
-    return true;
+    return at <= text.size() && rt::startsWithNoCase(text.substr(at), lowerPattern);
 }
 
 // The tags and rules the readers and the replacements look for, in lower case: every text a rewrite

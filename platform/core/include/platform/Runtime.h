@@ -61,6 +61,24 @@ std::string formatFixed(double value, int minIntegerDigits, int decimals);
 // are not UTF-8 are kept unchanged.
 std::string toLower(std::string_view text);
 std::string toUpper(std::string_view text);
+// An ASCII capital in lower case, any other byte as it is: for the tags, names and extensions the
+// programs look for, which are ASCII.
+constexpr char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// Whether `text` begins with `lowerPattern` (lower-case ASCII), ASCII letters compared without
+// regard to case.
+constexpr bool startsWithNoCase(std::string_view text, std::string_view lowerPattern) {
+    if (text.size() < lowerPattern.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < lowerPattern.size(); ++i) {
+        if (asciiLower(text[i]) != lowerPattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 // Trim(): removes leading and trailing blanks (spaces only, as the runtime does).
 std::string trim(std::string_view text);
 
