@@ -420,14 +420,19 @@ bool isUtf8(const std::vector<std::string>& pieces) {
     return cut.empty();
 }
 
+// The first `count` bytes of the pieces joined (fewer when there are not so many).
+std::string firstBytes(const std::vector<std::string>& pieces, std::size_t count) {
+    std::string head;
+    for (std::size_t i = 0; i < pieces.size() && head.size() < count; ++i) {
+        head += std::string_view(pieces[i]).substr(0, count - head.size());
+    }
+    return head;
+}
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void dropByteOrderMark(std::vector<std::string>& pieces) {
-    std::string head;
-    for (std::size_t i = 0; i < pieces.size() && head.size() < kByteOrderMark.size(); ++i) {
-        head += std::string_view(pieces[i]).substr(0, kByteOrderMark.size() - head.size());
-    }
-    if (!head.starts_with(kByteOrderMark)) {
+    if (firstBytes(pieces, kByteOrderMark.size()) != kByteOrderMark) {
         return;
     }
     std::size_t left = kByteOrderMark.size();
@@ -439,15 +444,6 @@ void dropByteOrderMark(std::vector<std::string>& pieces) {
             break;
         }
     }
-}
-
-// The first two bytes of the pieces joined (fewer when there are not so many).
-std::string firstTwoBytes(const std::vector<std::string>& pieces) {
-    std::string head;
-    for (std::size_t i = 0; i < pieces.size() && head.size() < 2; ++i) {
-        head += std::string_view(pieces[i]).substr(0, 2 - head.size());
-    }
-    return head;
 }
 
 // UTF-16 after its byte-order mark, a piece at a time into UTF-8 pieces. A unit or a surrogate
@@ -506,7 +502,7 @@ void utf16ToUtf8(std::vector<std::string>& pieces, bool bigEndian) {
 
 void plainTextFileToUtf8(TextPieces& bytes) {
     // Windows Notepad's "Unicode" and "Unicode big endian" start with their byte-order mark.
-    const std::string head = firstTwoBytes(bytes.pieces());
+    const std::string head = firstBytes(bytes.pieces(), 2);
     if (head == "\xFF\xFE" || head == "\xFE\xFF") {
         utf16ToUtf8(bytes.pieces(), head == "\xFE\xFF");
         return;
