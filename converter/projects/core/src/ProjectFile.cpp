@@ -44,13 +44,15 @@ constexpr std::array<FieldSpec, 10> kLayoutB = {{
     {Field::PicLength, 8, "The picture's length"},
 }};
 
-// The settings block of layout B, every field with its line end.
-constexpr std::size_t kSettingsSizeB = [] {
+// The settings block, every field with its line end; only layout B holds the CSS size.
+constexpr std::size_t settingsSize(bool layoutB) {
     std::size_t size = 0;
-    for (const FieldSpec& place : kLayoutB)
-        size += place.width + kCrLf.size();
+    for (const FieldSpec& spec : kLayoutB) {
+        if (spec.field != Field::Css || layoutB)
+            size += spec.width + kCrLf.size();
+    }
     return size;
-}();
+}
 
 Error fault(std::string reason) {
     return {errc::Generic, std::move(reason)};
@@ -104,14 +106,9 @@ constexpr long long lastIndex(const std::array<std::string_view, N>&) {
 // inflated; then the custom text and the picture their lengths state; bytes after the body are
 // inflated for the check sum only.
 Result<LoadedProject> readBody(EncodedReader& reader, int version, bool layoutB) {
-    std::size_t settingsSize = 0;
-    for (const FieldSpec& spec : kLayoutB) {
-        if (spec.field != Field::Css || layoutB)
-            settingsSize += spec.width + kCrLf.size();
-    }
     // The settings and the empty line after them.
-    std::string settings(static_cast<std::size_t>(
-                             std::min<std::uint64_t>(reader.length(), settingsSize + kCrLf.size())),
+    std::string settings(static_cast<std::size_t>(std::min<std::uint64_t>(
+                             reader.length(), settingsSize(layoutB) + kCrLf.size())),
                          '\0');
     if (Status read = reader.read(settings.data(), settings.size()); !read)
         return read.error();
@@ -264,8 +261,8 @@ Result<std::string> writeProjectBody(const MosaicOptions& options, std::string_v
     };
     std::string body;
     // All of it: a body grown past its room is copied whole, the save needing its memory twice.
-    body.reserve(kSettingsSizeB + kCrLf.size() + text.size() + kTwoCrLf.size() + picture.size() +
-                 kCrLf.size());
+    body.reserve(settingsSize(true) + kCrLf.size() + text.size() + kTwoCrLf.size() +
+                 picture.size() + kCrLf.size());
     for (std::size_t i = 0; i < kLayoutB.size(); ++i) {
         if (Status put = putField(body, kLayoutB[i], values[i]); !put)
             return put.error();
