@@ -39,6 +39,29 @@ class IniSettingsStoreTest : public ::testing::Test {
         file.write(bytes);
     }
 
+    // Root may read and write any file: there the store runs as this user, who is then given the
+    // folder and all it holds.
+    static constexpr uid_t kOwner = 65534;
+    void giveToOwner() const {
+        if (::geteuid() != 0) {
+            return;
+        }
+        for (const QString& name :
+             QDir(root_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            ASSERT_EQ(::lchown(path(name).toLocal8Bit().constData(), kOwner, kOwner), 0);
+        }
+        ASSERT_EQ(::chown(root_.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
+    }
+
+    // A lock file a program that ended left behind, old enough for Qt to take it for stale.
+    void leaveStaleLock() const {
+        writeFile("Tessaryn32.ini.lock", "left over");
+        const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path("Tessaryn32.ini.lock").toLocal8Bit().constData(),
+                              longAgo, 0),
+                  0);
+    }
+
     QTemporaryDir root_;
     IniSettingsStore store_{root_.path()};
 };
@@ -291,23 +314,13 @@ TEST_F(IniSettingsStoreTest, AFileThatMayNotBeWrittenOrReadIsKeptAndTheUpdateSay
         {0444, std::generic_category().message(EACCES)},
         {0200, "it cannot be read: " + std::generic_category().message(EACCES)},
     };
-    // Root may read and write any file: there the store runs as a user who owns the folder and
-    // the file.
-    constexpr uid_t kOwner = 65534;
     for (const Case& c : cases) {
         QFile::remove(path("Tessaryn32.ini"));
         IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
         IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "LastFile1", "/a.tpw");
         const QByteArray before = fileBytes("Tessaryn32.ini");
         ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
-        if (::geteuid() == 0) {
-            for (const QString& name :
-                 QDir(root_.path())
-                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-                ASSERT_EQ(::lchown(path(name).toLocal8Bit().constData(), kOwner, kOwner), 0);
-            }
-            ASSERT_EQ(::chown(root_.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(giveToOwner());
         const std::string told = testing::asUser(kOwner, [&] {
             IniSettingsStore store(root_.path());
             const Status written = store.update(
@@ -366,18 +379,8 @@ TEST_F(IniSettingsStoreTest, ALockFileLeftInAFolderNowReadOnlyIsNotWaitedOn) {
     // hold the program up for good.
     IniSettingsStore(root_.path()).save("Tessaryn32", "Settings", "Mode", "3");
     const QByteArray before = fileBytes("Tessaryn32.ini");
-    writeFile("Tessaryn32.ini.lock", "left over");
-    const std::string lockFile = path("Tessaryn32.ini.lock").toStdString();
-    const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, lockFile.c_str(), longAgo, 0), 0);
-    constexpr uid_t kOwner = 65534;
-    if (::geteuid() == 0) {
-        for (const QString& name :
-             QDir(root_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            ASSERT_EQ(::lchown(path(name).toLocal8Bit().constData(), kOwner, kOwner), 0);
-        }
-        ASSERT_EQ(::chown(root_.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(leaveStaleLock());
+    ASSERT_NO_FATAL_FAILURE(giveToOwner());
     ASSERT_EQ(::chmod(root_.path().toLocal8Bit().constData(), 0555), 0);
     const std::string told = testing::asUser(kOwner, [&] {
         // A write that waits ends the child, and the test with it. The store's wait outlasts that
@@ -415,9 +418,7 @@ TEST_F(IniSettingsStoreTest, ALockNameThatHoldsNoRegularFileFailsTheWriteAtOnce)
         const std::string fifo = path(QString::fromLatin1(c.fifo)).toStdString();
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         if (c.staleLock) {
-            writeFile("Tessaryn32.ini.lock", "left over");
-            const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-            ASSERT_EQ(::utimensat(AT_FDCWD, (file + ".lock").c_str(), longAgo, 0), 0);
+            ASSERT_NO_FATAL_FAILURE(leaveStaleLock());
         }
         const std::string told = testing::inChild([&] {
             // A write that waits ends the child, and the test with it.
