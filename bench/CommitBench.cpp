@@ -13,13 +13,11 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <QString>
+#include <QTemporaryDir>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "BenchFolder.h"
@@ -62,35 +60,18 @@ const Picture& corner(int size) {
     return *made;
 }
 
-// A folder of the benchmark's own, removed with everything in it at the end.
-class BenchFolder {
-  public:
-    BenchFolder(const std::string& where, mode_t mode) {
-        std::string name = where + "/tessaryn-bench-commit-XXXXXX";
-        if (::mkdtemp(name.data()) != nullptr && ::chmod(name.c_str(), mode) == 0) {
-            path_ = name;
-        }
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+// A folder of the benchmark's own in `where`, as a QTemporaryDir template: the folder is removed
+// with everything in it at the end.
+QString folderTemplate(const std::string& where) {
+    return QString::fromStdString(where + "/tessaryn-bench-commit-XXXXXX");
+}
 
 // While it lives, commits lock in a private folder of the benchmark's, or take no lock.
 class LockSetting {
   public:
 #ifdef TESS_BENCH_USER_LOCK
-    explicit LockSetting(bool userLock) : locks_("/dev/shm", 0700) {
-        CommitLock::configure(userLock ? locks_.path() : std::string());
+    explicit LockSetting(bool userLock) : locks_(folderTemplate("/dev/shm")) {
+        CommitLock::configure(userLock ? locks_.path().toStdString() : std::string());
     }
     ~LockSetting() {
         CommitLock::configure(std::string());
@@ -103,7 +84,7 @@ class LockSetting {
 
   private:
 #ifdef TESS_BENCH_USER_LOCK
-    BenchFolder locks_;
+    QTemporaryDir locks_;
 #endif
 };
 
@@ -114,9 +95,9 @@ AtomicFile::Verdict replaceOwn(int, const struct stat*) {
 }
 
 void Page(benchmark::State& state, int size, const std::string& where, bool userLock) {
-    const BenchFolder folder(where, 0755);
+    const QTemporaryDir folder(folderTemplate(where));
     const LockSetting lock(userLock);
-    const std::string path = joinPath(folder.path(), "Image1.html");
+    const std::string path = joinPath(folder.path().toStdString(), "Image1.html");
     const MosaicOptions options = pageOptions();
     qt::SystemClock clock;
     DefaultRandom random;
@@ -132,9 +113,9 @@ void Page(benchmark::State& state, int size, const std::string& where, bool user
 }
 
 void ExplorerSave(benchmark::State& state, int size, const std::string& where, bool userLock) {
-    const BenchFolder folder(where, 0755);
+    const QTemporaryDir folder(folderTemplate(where));
     const LockSetting lock(userLock);
-    const std::string path = joinPath(folder.path(), "Image1.html");
+    const std::string path = joinPath(folder.path().toStdString(), "Image1.html");
     qt::SystemClock clock;
     DefaultRandom random;
     NoHooks hooks;

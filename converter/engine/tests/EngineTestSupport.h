@@ -16,8 +16,6 @@
 #include "platform/Picture.h"
 #include "platform/Text.h"
 #include "platform/testing/FixedClock.h"
-#include "platform/testing/HeldLock.h"
-#include "platform/testing/ScopedCommitLock.h"
 #include "platform/testing/ScriptedRandom.h"
 #include "platform/testing/TempFolder.h"
 
@@ -41,30 +39,6 @@ inline std::string crlf(std::initializer_list<std::string_view> lines) {
 class TempFolder : public testing::TempFolder {
   public:
     TempFolder() : testing::TempFolder("tessaryn-engine") {}
-};
-
-// Another process holding, as `c` says, an flock on `path` itself or the user's lock of it, in a
-// lock folder of its own that this process's locks use while this lives: with `c`'s wait, each
-// try that finds the lock held counted.
-class LockHeldElsewhere {
-  public:
-    LockHeldElsewhere(const std::string& path, const testing::HeldLockCase& c)
-        : lockIn_(locks_.path(), c.wait, [this] { ++tries_; }), held_(lockToHold(path, c)) {}
-
-    bool held() const { return held_.held(); }
-    int tries() const { return tries_; }
-
-  private:
-    std::string lockToHold(const std::string& path, const testing::HeldLockCase& c) const {
-        const std::string lockFile = testing::commitLockFile(locks_.path(), path);
-        testing::writeFileContents(lockFile, "");
-        return c.usersLock ? lockFile : path;
-    }
-
-    int tries_ = 0;
-    TempFolder locks_;
-    testing::ScopedCommitLock lockIn_;
-    testing::HeldLock held_;
 };
 
 // Through the program's own reader; a file that cannot be read fails the test.

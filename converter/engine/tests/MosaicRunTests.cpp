@@ -10,6 +10,7 @@
 #include "engine/PageFormat.h"
 #include "platform/DefaultRandom.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/LockHeldElsewhere.h"
 #include "platform/testing/MemoryClipboard.h"
 
 namespace tess {
@@ -361,7 +362,7 @@ TEST(MosaicRunTest, ARunEndsWhileAnotherProcessHoldsALockOfTheSpeedLog) {
         enginetest::TempFolder folder;
         const SpeedLog log(folder.path(), true);
         testing::writeFileContents(log.path(), "");
-        const enginetest::LockHeldElsewhere held(log.path(), c);
+        const testing::LockHeldElsewhere held(log.path(), c);
         ASSERT_TRUE(held.held());
         const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
             RunFixture fixture;

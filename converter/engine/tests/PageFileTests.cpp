@@ -13,9 +13,8 @@
 #include "engine/PageFile.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
-#include "platform/testing/HeldLock.h"
+#include "platform/testing/LockHeldElsewhere.h"
 #include "platform/testing/ReadOnlyMount.h"
-#include "platform/testing/ScopedCommitLock.h"
 
 namespace tess {
 namespace {
@@ -140,14 +139,9 @@ TEST(PageFileTest, ARunEndsWhileAnotherProcessHoldsALockOfItsFolder) {
     for (const testing::HeldLockCase& c : testing::kHeldLockCases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        TempFolder locks;
         const std::string path = folder.file("page.html");
         writeOldPage(path);
-        int tries = 0;
-        const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
-        const std::string lockFile = testing::commitLockFile(locks.path(), folder.path());
-        ASSERT_TRUE(writeFileAtomic(lockFile, "").ok());
-        const testing::HeldLock held(c.usersLock ? lockFile : folder.path());
+        const testing::LockHeldElsewhere held(folder.path(), c);
         ASSERT_TRUE(held.held());
         const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
             std::string saw;
@@ -158,7 +152,7 @@ TEST(PageFileTest, ARunEndsWhileAnotherProcessHoldsALockOfItsFolder) {
             });
             RunFixture fixture;
             Result<RunResult> result = fixture.run(Picture(2, 3), smartOptions(), target);
-            return std::to_string(tries) + " held;" + saw +
+            return std::to_string(held.tries()) + " held;" + saw +
                    (result ? std::string("written") : result.error().reason);
         });
         EXPECT_EQ(told,

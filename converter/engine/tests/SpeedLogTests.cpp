@@ -7,6 +7,7 @@
 #include "EngineTestSupport.h"
 #include "engine/SpeedLog.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/LockHeldElsewhere.h"
 #include "platform/testing/ScopedCommitLock.h"
 
 namespace tess {
@@ -173,7 +174,7 @@ TEST(SpeedLogTest, ARecordIsAddedWhileAnotherProcessHoldsALockOfTheLog) {
             TempFolder folder;
             const SpeedLog log(folder.path(), true);
             testing::writeFileContents(log.path(), before.before);
-            const enginetest::LockHeldElsewhere held(log.path(), c);
+            const testing::LockHeldElsewhere held(log.path(), c);
             ASSERT_TRUE(held.held());
             const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
                 const Status written = log.WriteSpeedFile(kRecord);

@@ -108,7 +108,6 @@ CommitLock::CommitLock(int fd) {
     const auto until = std::chrono::steady_clock::now() + settings.wait;
     for (;;) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-            held_ = true;
             return;
         }
         if (errno == EINTR) {

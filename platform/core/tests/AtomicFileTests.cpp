@@ -35,6 +35,7 @@
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/HeldLock.h"
+#include "platform/testing/LockHeldElsewhere.h"
 #include "platform/testing/ReadOnlyMount.h"
 #include "platform/testing/ScopedCommitLock.h"
 #include "platform/testing/TempFolder.h"
@@ -1376,13 +1377,8 @@ TEST(AtomicFile, ACommitWaitsForAHeldLockOfTheUsersOnlyItsWaitAndStillChecks) {
     using commitcheck::inodeOf;
     using commitcheck::onlyReplacing;
     TempFolder dir("tess-atomic");
-    TempFolder locks("tess-locks");
-    int tries = 0;
-    const testing::ScopedCommitLock lockIn(locks.path(), std::chrono::milliseconds{0},
-                                           [&] { ++tries; });
-    const std::string lockFile = testing::commitLockFile(locks.path(), dir.path());
-    writeFileContents(lockFile, "");
-    const testing::HeldLock stalled(lockFile);
+    const testing::LockHeldElsewhere stalled(
+        dir.path(), {"the user's lock held", true, std::chrono::milliseconds{0}});
     ASSERT_TRUE(stalled.held());
     struct Case {
         const char* what;
@@ -1411,7 +1407,7 @@ TEST(AtomicFile, ACommitWaitsForAHeldLockOfTheUsersOnlyItsWaitAndStillChecks) {
                 ::rename((path + ".theirs").c_str(), path.c_str());
             }
             const Status committed = file.commit();
-            return std::to_string(tries) + " held;" + saw +
+            return std::to_string(stalled.tries()) + " held;" + saw +
                    (committed ? "committed" : committed.error().reason);
         });
         std::string expected = c.told;

@@ -42,7 +42,7 @@ class CommitLock {
     CommitLock& operator=(const CommitLock&) = delete;
     ~CommitLock();
 
-    bool held() const { return held_; }
+    bool held() const { return fd_ >= 0; }
 
     // The name of the lock file, in the lock folder, of the folder or file with this device and
     // inode.
@@ -54,8 +54,7 @@ class CommitLock {
     // another user could hold or swap.
     static int openFolder(const std::string& folder);
 
-    int fd_ = -1;
-    bool held_ = false;
+    int fd_ = -1;  // the lock file, kept open only once its lock is held
 };
 
 }  // namespace tess
