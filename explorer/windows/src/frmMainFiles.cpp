@@ -17,8 +17,6 @@ namespace tess::explorer {
 
 namespace {
 
-constexpr const char* kDeleteTitle = "Delete Mosaic";
-
 using refusal::quoted;
 
 }  // namespace

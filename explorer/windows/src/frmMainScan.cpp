@@ -25,7 +25,6 @@ namespace {
 using refusal::kProcessCaption;
 using refusal::quoted;
 constexpr const char* kCancelCaption = "Cancel";
-constexpr const char* kDeleteTitle = "Delete Mosaic";
 // How often a scan lets the status bar show its latest text, in milliseconds.
 constexpr std::uint32_t kStatusPaintInterval = 20;
 

@@ -124,10 +124,6 @@ std::string SetAside::path() const {
     return joinPath(folder.empty() ? joinPath(from_, folderName_) : folder, name_);
 }
 
-std::string SetAside::viaDescriptor() const {
-    return "/proc/self/fd/" + std::to_string(folderFd_) + "/" + name_;
-}
-
 bool SetAside::status(struct stat& st) const {
     return taken_ && ::fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }

@@ -122,9 +122,7 @@ Result<std::vector<SetAsideLeftovers::Outcome>> SetAsideLeftovers::resolve(
                                               : std::generic_category().message(err)});
             }
         }
-        if (!namesIn(aside.get()).empty()) {
-            continue;
-        }
+        // One that still holds a kept page is refused by the system.
         if (SetAside::removeFolder(folderFd.get(), name, aside.get())) {
             done.push_back({Outcome::Kind::Removed, asidePath, {}, {}});
         }

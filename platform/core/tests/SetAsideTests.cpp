@@ -88,7 +88,12 @@ TEST(SetAside, ThePrivateFolderSwappedForAnotherReachesOnlyWhatWasTaken) {
         ASSERT_EQ(::rename(folder.c_str(), movedTo.c_str()), 0);
         ASSERT_EQ(::symlink(elsewhere.path().c_str(), folder.c_str()), 0);
         EXPECT_EQ(aside.path(), movedTo + "/page.html");
-        EXPECT_EQ(readFileContents(aside.viaDescriptor()), "page");
+        {
+            const int opened = aside.open(O_RDONLY);
+            ASSERT_GE(opened, 0);
+            EXPECT_EQ(readFileContents("/proc/self/fd/" + std::to_string(opened)), "page");
+            ::close(opened);
+        }
         struct stat st {};
         ASSERT_TRUE(aside.status(st));
         EXPECT_EQ(st.st_size, 4);

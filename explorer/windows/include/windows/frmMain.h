@@ -255,6 +255,9 @@ class frmMain : public QMainWindow {
     void markChanged(int row);
 
     static constexpr int kStatusPanelMinWidth = 96;
+    // The title of every box a delete shows, and of the one a scan shows for what a killed delete
+    // left aside.
+    static constexpr const char* kDeleteTitle = "Delete Mosaic";
 
     Services& services_;
     ExplorerState& state_;

@@ -47,9 +47,6 @@ class SetAside {
     const std::string& name() const { return name_; }
     // The folder the file was taken from, open; -1 before take().
     int fromFd() const { return fromFd_; }
-    // A path that reaches the file through the private folder's descriptor, for what takes a
-    // path; it means this file only while the object lives.
-    std::string viaDescriptor() const;
 
     // Whether something is still aside, and its status (a link as itself).
     bool holds() const;
