@@ -24,8 +24,7 @@
 #include "platform/Text.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
-#include "platform/testing/HeldLock.h"
-#include "platform/testing/ScopedCommitLock.h"
+#include "platform/testing/LockHeldElsewhere.h"
 
 namespace tess::explorer {
 namespace {
@@ -675,15 +674,10 @@ TEST_F(SaveRowTest, OfTwoSavesOfOnePageAtOneMomentOneIsWrittenAndTheOtherLeft) {
 // program of the user's holds on the user's lock holds it only for the wait. Either way its checks
 // still judge the page at the name: of two windows' saves at one moment one is left.
 TEST_F(SaveRowTest, ASaveEndsWhileAnotherProcessHoldsALockOfItsFolder) {
-    testing::TempFolder locks{"tess-locks"};
-    const std::string lockFile = testing::commitLockFile(locks.path(), folder.path());
-    testing::writeFileContents(lockFile, "");
     for (const testing::HeldLockCase& c : testing::kHeldLockCases) {
         SCOPED_TRACE(c.what);
         const std::string path = folder.write("p.html", converterPage("T", 0));
-        int tries = 0;
-        const testing::ScopedCommitLock lockIn(locks.path(), c.wait, [&] { ++tries; });
-        const testing::HeldLock held(c.usersLock ? lockFile : folder.path());
+        const testing::LockHeldElsewhere held(folder.path(), c);
         ASSERT_TRUE(held.held());
         const std::string told = testing::inChildWithin(std::chrono::seconds{30}, [&] {
             MosaicRow first = titled(path, "First");
@@ -695,7 +689,8 @@ TEST_F(SaveRowTest, ASaveEndsWhileAnotherProcessHoldsALockOfItsFolder) {
             if (!firstSaved || !secondSaved) {
                 return std::string("failed");
             }
-            return std::to_string(tries) + " held;" + (firstSaved->written ? "written;" : "left;") +
+            return std::to_string(held.tries()) + " held;" +
+                   (firstSaved->written ? "written;" : "left;") +
                    (secondSaved->written ? "written" : "left");
         });
         // Each commit tried the user's lock once.
