@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <climits>
 
+#include "platform/DescriptorPath.h"
 #include "platform/PathWalk.h"
 #include "platform/Text.h"
 
@@ -89,15 +88,8 @@ Result<std::string> checkAt(int folderFd, const std::string& name, const std::st
 
 Result<std::string> checkTaken(const SetAside& aside, const std::string& path,
                                const std::optional<PageStamp>& listed) {
-    std::string target;
-    if (listed && listed->link) {
-        std::array<char, PATH_MAX> link{};
-        const ssize_t size =
-            ::readlinkat(aside.folderFd(), aside.name().c_str(), link.data(), link.size());
-        if (size > 0 && static_cast<std::size_t>(size) < link.size()) {
-            target.assign(link.data(), static_cast<std::size_t>(size));
-        }
-    }
+    const std::string target =
+        listed && listed->link ? readLinkAt(aside.folderFd(), aside.name()) : std::string();
     if (target.empty()) {
         return checkAt(aside.folderFd(), aside.name(), path, listed);
     }

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <deque>
 #include <optional>
@@ -17,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DescriptorPath.h"
 #include "platform/Text.h"
 
 namespace tess {
@@ -26,13 +26,11 @@ namespace {
 // The name the system gives the folder open at `dirFd`; `walked` (the way it was reached) where
 // the system tells none.
 std::string folderName(int dirFd, const std::string& walked) {
-    std::array<char, PATH_MAX> name{};
-    const std::string self = "/proc/self/fd/" + std::to_string(dirFd);
-    const ssize_t length = ::readlink(self.c_str(), name.data(), name.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= name.size() || name[0] != '/') {
+    std::string name = whereNow(dirFd);
+    if (name.empty()) {
         return walked.empty() ? "/" : walked;
     }
-    return std::string(name.data(), static_cast<std::size_t>(length));
+    return name;
 }
 
 // Puts the parts of `path` in front of `rest`; a path that ends in "/" ends in "." so that it
@@ -51,16 +49,6 @@ void prependParts(std::deque<std::string>& rest, const std::string& path) {
         parts.emplace_back(".");
     }
     rest.insert(rest.begin(), parts.begin(), parts.end());
-}
-
-std::string readLinkAt(int dirFd, const std::string& name) {
-    std::string target(PATH_MAX + 1, '\0');
-    const ssize_t length = ::readlinkat(dirFd, name.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
-        return {};
-    }
-    target.resize(static_cast<std::size_t>(length));
-    return target;
 }
 
 // As many links as the system follows for one name.
